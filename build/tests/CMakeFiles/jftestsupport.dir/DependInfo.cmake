@@ -1,0 +1,22 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/build/tests/support_empty.cpp" "tests/CMakeFiles/jftestsupport.dir/support_empty.cpp.o" "gcc" "tests/CMakeFiles/jftestsupport.dir/support_empty.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/main/build/CMakeFiles/jfnet.dir/DependInfo.cmake"
+  "/work/main/build/CMakeFiles/jfcore.dir/DependInfo.cmake"
+  "/work/main/build/CMakeFiles/jfplatform.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")
