@@ -43,9 +43,37 @@ bool FileFindObject::Matches(const std::wstring& patternIn, const std::wstring& 
   return p == pattern.size();
 }
 
+namespace {
+
+// The entry of one name of the folder; false when it cannot be looked at.
+bool EntryOf(const std::string& full, const std::wstring& name, WIN32_FIND_DATAW& d) {
+  struct stat st;
+  if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) return false;
+  std::memset(&d, 0, sizeof d);
+  d.dwFileAttributes = AttributesFromStat(st);
+  d.ftCreationTime = FileTimeFromTimespec(st.st_mtim);
+  d.ftLastAccessTime = FileTimeFromTimespec(st.st_atim);
+  d.ftLastWriteTime = FileTimeFromTimespec(st.st_mtim);
+  uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  d.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  d.nFileSizeLow = static_cast<DWORD>(size);
+  std::memcpy(d.cFileName, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+  return true;
+}
+
+}  // namespace
+
 std::vector<WIN32_FIND_DATAW> FileFindObject::List(const std::string& hostDir, const std::wstring& pattern,
                                                    bool withDots) {
   std::vector<WIN32_FIND_DATAW> out;
+  std::string base = hostDir == "/" ? "" : hostDir;
+  // A pattern without wildcards names one entry (names are not folded): looked at alone, with
+  // no listing of its folder. A trailing dot also matches the name without it, so it lists.
+  if (pattern.find_first_of(L"*?") == std::wstring::npos && !pattern.empty() && pattern.back() != L'.') {
+    WIN32_FIND_DATAW d;
+    if (pattern.size() < MAX_PATH && EntryOf(base + "/" + ToUtf8(pattern), pattern, d)) out.push_back(d);
+    return out;
+  }
   DIR* dir = opendir(hostDir.c_str());
   if (!dir) return out;
   std::vector<std::string> names;
@@ -57,23 +85,10 @@ std::vector<WIN32_FIND_DATAW> FileFindObject::List(const std::string& hostDir, c
   closedir(dir);
   std::sort(names.begin(), names.end());
   if (withDots) names.insert(names.begin(), {".", ".."});
-  std::string base = hostDir == "/" ? "" : hostDir;
   for (const std::string& n : names) {
     std::wstring wide = FromUtf8(n);
-    if (wide.size() >= MAX_PATH || !Matches(pattern, wide)) continue;
-    struct stat st;
-    std::string full = base + "/" + n;
-    if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) continue;
     WIN32_FIND_DATAW d;
-    std::memset(&d, 0, sizeof d);
-    d.dwFileAttributes = AttributesFromStat(st);
-    d.ftCreationTime = FileTimeFromTimespec(st.st_mtim);
-    d.ftLastAccessTime = FileTimeFromTimespec(st.st_atim);
-    d.ftLastWriteTime = FileTimeFromTimespec(st.st_mtim);
-    uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-    d.nFileSizeHigh = static_cast<DWORD>(size >> 32);
-    d.nFileSizeLow = static_cast<DWORD>(size);
-    std::memcpy(d.cFileName, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    if (wide.size() >= MAX_PATH || !Matches(pattern, wide) || !EntryOf(base + "/" + n, wide, d)) continue;
     out.push_back(d);
   }
   return out;
