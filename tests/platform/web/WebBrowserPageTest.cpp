@@ -411,6 +411,7 @@ TEST_F(WebBrowserPageTest, OnlyThePagesOwnNavigationsAreThePages) {
   const std::string framed = Url("/framed.html"), part = framed + "#part", second = Url("/second.html");
   Open(framed);
   ASSERT_TRUE(WaitForPage(framed));
+  EXPECT_EQ(log_.Only({"DownloadBegin", "DownloadComplete"}), (Lines{"DownloadBegin", "DownloadComplete"}));
   IWebBrowser2* browser = web_->GetWebBrowser2();
   // Not busy, the page complete, every DownloadBegin since the mark ended.
   auto idle = [&] {
