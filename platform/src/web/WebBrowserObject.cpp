@@ -21,6 +21,7 @@ constexpr LONG kNavigateForward = 1;  // CSC_NAVIGATEFORWARD
 constexpr LONG kNavigateBack = 2;     // CSC_NAVIGATEBACK
 constexpr DWORD kUserInitiated = 0x2;  // NWMF_USERINITIATED
 constexpr LONG kProgressMax = 10000;
+constexpr size_t kHeardMax = 16;
 constexpr HRESULT kResourceNotFound = HRESULT(0x800C0005L);  // INET_E_RESOURCE_NOT_FOUND
 constexpr HRESULT kDownloadFailure = HRESULT(0x800C0008L);   // INET_E_DOWNLOAD_FAILURE
 constexpr UINT kUtf8CodePage = 65001;
@@ -94,6 +95,8 @@ void WebBrowserObject::ConnectEngine() {
   events.beforeNavigate = [this](const std::string& url, bool newWindow, bool gesture) {
     return OnBeforeNavigate(FromUtf8(url), newWindow, gesture);
   };
+  events.loadStarted = [this](const std::string& url) { OnLoadStarted(FromUtf8(url)); };
+  events.sameDocument = [this](const std::string& url) { OnSameDocument(FromUtf8(url)); };
   events.navigateComplete = [this](const std::string& url) { OnNavigateComplete(FromUtf8(url)); };
   events.loadEnded = [this] { OnLoadEnded(); };
   events.documentComplete = [this](const std::string& url) { OnDocumentComplete(FromUtf8(url)); };
@@ -132,21 +135,50 @@ bool WebBrowserObject::OnBeforeNavigate(const std::wstring& url, bool newWindow,
     std::wstring context;
     if (m_view) context = FromUtf8(m_view->Uri());
     cancel = m_events.NewWindow3(userGesture ? kUserInitiated : 0, context, url);
-    // No window of its own here: a page nobody took over opens in this browser.
-    if (!cancel) NavigateTo(url);
+    // No window of its own here: a page nobody took over opens in this browser, unless it
+    // has nothing to show (a script's empty window would only blank the page).
+    if (!cancel && !url.empty() && url != L"about:blank") NavigateTo(url);
   } else {
-    // The engine begins the navigation asked (or one that replaces it): it ends as any load.
-    m_asked.clear();
+    // The page's or a frame's: the page's load beginning, or the page moving inside its
+    // document, tells which.
     cancel = m_events.BeforeNavigate2(url, 0, L"", L"");
+    if (cancel && url == m_asked) m_asked.clear();  // over by the host's word
     if (!cancel) {
-      m_busy = true;
-      m_loading = url;
-      m_readyState = READYSTATE_LOADING;
-      m_events.DownloadBegin();
+      if (m_heard.size() >= kHeardMax) m_heard.erase(m_heard.begin());
+      m_heard.push_back(url);
     }
   }
   Release();
   return cancel;
+}
+
+// The page's own load: it replaces the navigation asked, and the load under way, if any (one
+// DownloadBegin for as long as the browser is busy).
+void WebBrowserObject::OnLoadStarted(const std::wstring& url) {
+  m_asked.clear();
+  m_heard.clear();
+  m_loading = url;
+  m_readyState = READYSTATE_LOADING;
+  if (m_busy) return;
+  m_busy = true;
+  AddRef();
+  m_events.DownloadBegin();
+  Release();
+}
+
+// A navigation heard (or asked) that moved the page inside its document ends at once; the
+// page stays as complete as it was. A script's own history entries were no navigation.
+void WebBrowserObject::OnSameDocument(const std::wstring& url) {
+  const auto heard = std::find(m_heard.begin(), m_heard.end(), url);
+  const bool asked = url == m_asked;
+  if (!asked && heard == m_heard.end()) return;
+  if (asked) m_asked.clear();
+  if (heard != m_heard.end()) m_heard.erase(heard);
+  AddRef();
+  if (m_document) m_document->SetUrl(url);
+  m_events.NavigateComplete2(url);
+  m_events.DocumentComplete(url);
+  Release();
 }
 
 void WebBrowserObject::OnNavigateComplete(const std::wstring& url) {
@@ -169,6 +201,7 @@ void WebBrowserObject::OnNavigateComplete(const std::wstring& url) {
 }
 
 void WebBrowserObject::OnLoadEnded() {
+  if (!m_busy) return;
   AddRef();
   EndLoad();
   Release();
@@ -199,6 +232,7 @@ void WebBrowserObject::OnNavigateError(const std::wstring& url, int status) {
 void WebBrowserObject::OnWebProcessEnded(bool outOfMemory) {
   const std::wstring failed = !m_asked.empty() ? m_asked : m_busy ? m_loading : L"";
   m_asked.clear();
+  m_heard.clear();
   if (failed.empty() && !m_busy) return;
   AddRef();
   if (!failed.empty()) m_events.NavigateError(failed, L"", LONG(outOfMemory ? E_OUTOFMEMORY : kDownloadFailure));
@@ -344,8 +378,10 @@ HRESULT WebBrowserObject::ActivateInPlace(IOleClientSite* site, HWND parent, boo
 
 HRESULT WebBrowserObject::NavigateTo(const std::wstring& url) {
   if (!m_view) return E_FAIL;
-  m_asked = url;
   m_view->LoadUri(ToUtf8(url));
+  // As the engine writes the address (the one its events name), until the engine begins it.
+  m_asked = FromUtf8(m_view->Uri());
+  if (m_asked.empty()) m_asked = url;
   Kick();
   return S_OK;
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/src/web/DispatchWithoutTypeInfo.h"
 
@@ -182,6 +183,8 @@ class WebBrowserObject final : public DispatchWithoutTypeInfo<IWebBrowser2>,
   void Kick();
   // The engine's events, as the browser's.
   bool OnBeforeNavigate(const std::wstring& url, bool newWindow, bool userGesture);
+  void OnLoadStarted(const std::wstring& url);
+  void OnSameDocument(const std::wstring& url);
   void OnNavigateComplete(const std::wstring& url);
   void OnLoadEnded();
   void EndLoad();  // Busy no more: the load's DownloadComplete
@@ -218,8 +221,13 @@ class WebBrowserObject final : public DispatchWithoutTypeInfo<IWebBrowser2>,
   bool m_registerAsDropTarget = true;
   bool m_busy = false;
   std::wstring m_loading;  // the address of the navigation under way
-  // The address of the navigation asked last, until the engine begins it or the host stops it.
+  // The address of the navigation asked last, until the engine begins it (or moves the page
+  // inside its document to it), or the host refuses or stops it.
   std::wstring m_asked;
+  // The navigations the host let go on since the page's load began, the page's or its frames'
+  // (which is which shows once one of them moves the page inside its document); the oldest
+  // go first past a few.
+  std::vector<std::wstring> m_heard;
   bool m_canGoBack = false;
   bool m_canGoForward = false;
   READYSTATE m_readyState = READYSTATE_UNINITIALIZED;

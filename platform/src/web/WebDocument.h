@@ -23,6 +23,7 @@ class WebDocument final : public DispatchWithoutTypeInfo<IHTMLDocument2>, public
   // The handler the host installed, AddRef'ed, or null.
   IDocHostUIHandler* UIHandler() const;
   void SetTitle(const std::wstring& title) { m_title = title; }
+  void SetUrl(const std::wstring& url) { m_url = url; }  // moved inside the document
   // The script error being reported: the window's current event while it is set.
   void SetCurrentEvent(IHTMLEventObj* event) { m_window.SetEvent(event); }
 

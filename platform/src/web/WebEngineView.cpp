@@ -46,6 +46,7 @@ struct WebEngineView::Impl {
   WebKitWebView* view = nullptr;
   bool focused = true;
   std::string committed;  // the address of the load under way once it committed
+  std::string shown;      // the address of the document shown, as far as the view heard
   bool failed = false;    // the load under way failed or was given up
   bool loading = false;   // between a load's start and its end
 
@@ -110,10 +111,11 @@ struct WebEngineView::Impl {
       self->loading = true;
     }
     if (!self->loading) return;  // a load that ended with its web process
-    if (e == WEBKIT_LOAD_COMMITTED) self->committed = Str(webkit_web_view_get_uri(v));
+    if (e == WEBKIT_LOAD_COMMITTED) self->shown = self->committed = Str(webkit_web_view_get_uri(v));
     if (e == WEBKIT_LOAD_FINISHED) self->loading = false;
     const WebEngineEvents* to = To(p);
     if (!to) return;
+    if (e == WEBKIT_LOAD_STARTED && to->loadStarted) to->loadStarted(Str(webkit_web_view_get_uri(v)));
     if (e == WEBKIT_LOAD_COMMITTED && to->navigateComplete) to->navigateComplete(self->committed);
     if (e != WEBKIT_LOAD_FINISHED) return;
     const bool loaded = !self->failed && !self->committed.empty();
@@ -179,7 +181,26 @@ struct WebEngineView::Impl {
     to->scriptError(std::atoi(get("line").c_str()), std::atoi(get("column").c_str()), get("message"), get("url"));
   }
 
-  static WebKitWebView* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+  // The address changes outside any load (none under way, none asked and pending): the page
+  // moved inside its document, by a link, a script or an address asked that names a part of
+  // it. An address asked and dropped goes back to the document's own.
+  static void OnAddress(GObject* o, GParamSpec*, gpointer p) {
+    auto* self = static_cast<Impl*>(p);
+    auto* v = WEBKIT_WEB_VIEW(o);
+    if (self->loading || webkit_web_view_is_loading(v)) return;
+    const std::string uri = Str(webkit_web_view_get_uri(v));
+    if (uri.empty() || uri == self->shown) return;
+    self->shown = uri;
+    if (const WebEngineEvents* to = To(p); to && to->sameDocument) to->sameDocument(uri);
+  }
+
+  // A script opening a window: asked as a link's new window is; the engine opens none.
+  static WebKitWebView* OnCreate(WebKitWebView*, WebKitNavigationAction* a, gpointer p) {
+    const std::string url = Str(webkit_uri_request_get_uri(webkit_navigation_action_get_request(a)));
+    if (const WebEngineEvents* to = To(p); to && to->beforeNavigate)
+      to->beforeNavigate(url, true, webkit_navigation_action_is_user_gesture(a));
+    return nullptr;
+  }
 };
 
 WebEngineView::WebEngineView(int width, int height, WebEngineEvents events) : impl_(new Impl) {
@@ -212,6 +233,10 @@ WebEngineView::WebEngineView(int width, int height, WebEngineEvents events) : im
   g_signal_connect(impl_->view, "notify::title", G_CALLBACK(&Impl::OnTitle), impl_.get());
   g_signal_connect(impl_->view, "notify::estimated-load-progress", G_CALLBACK(&Impl::OnProgress), impl_.get());
   g_signal_connect(impl_->view, "mouse-target-changed", G_CALLBACK(&Impl::OnMouseTarget), impl_.get());
+  g_signal_connect(impl_->view, "notify::uri", G_CALLBACK(&Impl::OnAddress), impl_.get());
+  g_signal_connect(impl_->view, "notify::is-loading", G_CALLBACK(&Impl::OnAddress), impl_.get());
+  // A window a page opens without the user's gesture goes to the receiver too, which decides.
+  webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(impl_->view), TRUE);
   g_signal_connect(impl_->view, "create", G_CALLBACK(&Impl::OnCreate), impl_.get());
   g_signal_connect(webkit_web_view_get_back_forward_list(impl_->view), "changed", G_CALLBACK(&Impl::OnBackForward), impl_.get());
 }

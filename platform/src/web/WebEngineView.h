@@ -9,8 +9,13 @@
 namespace jf {
 
 struct WebEngineEvents {
-  // A navigation (or, with newWindow, a page asking for a window of its own): true cancels.
+  // A navigation of the page or of one of its frames (or, with newWindow, a page asking for a
+  // window of its own, by a link or a script): true cancels.
   std::function<bool(const std::string& url, bool newWindow, bool userGesture)> beforeNavigate;
+  // The page's own load began (the main frame's; a frame's load is the page's business).
+  std::function<void(const std::string& url)> loadStarted;
+  // The page moved inside the document it shows (an anchor): no load comes of it.
+  std::function<void(const std::string& url)> sameDocument;
   std::function<void(const std::string& url)> navigateComplete;     // committed
   std::function<void()> loadEnded;                                  // any load, loaded or not
   std::function<void(const std::string& url)> documentComplete;     // after loadEnded, when loaded

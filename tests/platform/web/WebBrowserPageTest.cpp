@@ -153,19 +153,31 @@ TEST_F(WebBrowserPageTest, CancelledNavigationsAndWindowsStayOnThePage) {
   EXPECT_FALSE(log_.Has("NavigateComplete2 " + Url("/second.html")));
   EXPECT_EQ(PagePixel(50, 25), 0xFF0000u);
 
-  // A page that wants a window of its own: the control's handler refuses it (user-initiated).
-  ClickAt(15, 270);
-  EXPECT_TRUE(PumpUntil([&] { return log_.Has("NewWindow3 " + Url("/popup.html") + " 2"); }, 10000))
-      << ::testing::PrintToString(log_.lines);
-  PumpFrames(500);
-  EXPECT_TRUE(server_.RequestsFor("/popup.html").empty());
-  EXPECT_EQ(PagePixel(50, 25), 0xFF0000u);
-  // Not refused, it opens in the browser itself (there is no other window to put it in).
-  handler_.cancelNewWindows = false;
-  Mark();
-  ClickAt(15, 270);
-  EXPECT_TRUE(WaitForPage(Url("/popup.html")));
-  EXPECT_TRUE(PageShows(50, 25, 0x0000FFu));
+  // A page that wants a window of its own, by a link, by a script the user's click runs, or by
+  // a script as it loads: the control's handler hears of it with its flags and refuses it (no
+  // request); not refused, it opens in the browser itself (there is no other window to put it in).
+  server_.Set("/opened.html", Html(kSecondPage));
+  server_.Set("/onload.html", Html(kSecondPage));
+  server_.Set("/opener.html", Html("<body style='background:#ff0000'><script>window.open('/onload.html')</script>"));
+  const struct {
+    POINT click;  // none: as the page loads
+    const char* path;
+    const char* flags;
+  } kWays[] = {{{15, 270}, "/popup.html", " 2"}, {{200, 120}, "/opened.html", " 2"}, {{-1, -1}, "/onload.html", " 0"}};
+  for (const auto& way : kWays) {
+    for (bool allow : {false, true}) {
+      SCOPED_TRACE(std::string(way.path) + (allow ? " allowed" : " refused"));
+      handler_.cancelNewWindows = !allow;
+      if (way.click.x < 0) Go(Url("/opener.html"));
+      if (way.click.x >= 0 && (Go(home), WaitForPage(home))) ClickAt(way.click.x, way.click.y);
+      const std::string url = Url(way.path);
+      EXPECT_TRUE(PumpUntil([&] { return log_.Only({"NewWindow3"}, mark_) == Lines{"NewWindow3 " + url + way.flags}; },
+                            10000)) << ::testing::PrintToString(Since());
+      EXPECT_TRUE(allow ? WaitForPage(url) : PumpFrames(500));
+      EXPECT_EQ(server_.RequestsFor(way.path).empty(), !allow);
+      EXPECT_TRUE(PageShows(50, 25, allow ? 0x0000FFu : 0xFF0000u));
+    }
+  }
 }
 
 TEST_F(WebBrowserPageTest, ErrorsScriptErrorsAndFilesGoToTheHost) {
@@ -376,6 +388,72 @@ TEST_F(WebBrowserPageTest, ANavigationWhoseWebProcessDiesAtOnceStillEnds) {
   ASSERT_TRUE(killWebProcesses(5000));
   PumpFrames(1000);
   EXPECT_EQ(ending(stopped), 0) << ::testing::PrintToString(Since());
+}
+
+// A frame whose link navigates it, and a button that adds one once the page has loaded; each
+// frame writes its address into the page's title.
+const char kFramedPage[] =
+    "<body style='margin:0'><button style='position:absolute;width:120px;height:40px' onclick=\"var f="
+    "document.createElement('iframe');f.src='/added.html';document.body.appendChild(f)\">add</button>"
+    "<iframe src='/inner.html' style='position:absolute;top:60px;width:300px;height:100px;border:0'></iframe>"
+    "<div style='height:3000px'></div><a name='part'>part</a></body>";
+const char kInnerPage[] =
+    "<body style='margin:0'><a href='/inner2.html' style='display:block;height:100px'>on</a>"
+    "<script>parent.document.title=location.pathname</script></body>";
+
+// Only the main frame's navigations are the page's: neither a frame's nor a move inside the
+// document leaves the browser busy, or is named when the web process dies later; a frame of the
+// old page navigating while the page asked loads leaves that one to fail with the process.
+TEST_F(WebBrowserPageTest, OnlyThePagesOwnNavigationsAreThePages) {
+  ServeStalls();
+  for (const char* path : {"/inner.html", "/inner2.html", "/added.html"}) server_.Set(path, Html(kInnerPage));
+  server_.Set("/framed.html", Html(kFramedPage));
+  const std::string framed = Url("/framed.html"), part = framed + "#part", second = Url("/second.html");
+  Open(framed);
+  ASSERT_TRUE(WaitForPage(framed));
+  EXPECT_EQ(log_.Only({"DownloadBegin", "DownloadComplete"}), (Lines{"DownloadBegin", "DownloadComplete"}));
+  IWebBrowser2* browser = web_->GetWebBrowser2();
+  // Not busy, the page complete, every DownloadBegin since the mark ended.
+  auto idle = [&] {
+    VARIANT_BOOL busy = VARIANT_TRUE;
+    READYSTATE state = READYSTATE_UNINITIALIZED;
+    return browser->get_Busy(&busy) == S_OK && !busy && browser->get_ReadyState(&state) == S_OK &&
+           state == READYSTATE_COMPLETE && log_.Only({"DownloadBegin"}, mark_).size() == log_.Only({"DownloadComplete"}, mark_).size();
+  };
+  Mark();
+  ClickAt(60, 20);  // adds a frame
+  ASSERT_TRUE(PumpUntil([&] { return Title() == "/added.html"; }, 10000)) << Title();
+  EXPECT_TRUE(idle()) << ::testing::PrintToString(Since());
+  Go(part);  // ends at once
+  EXPECT_TRUE(PumpUntil([&] { return log_.Has("DocumentComplete " + part) && idle(); }, 10000))
+      << ::testing::PrintToString(Since());
+  // The process dies with nothing under way (the engine has heard of it once the address it
+  // shows is gone): no navigation fails, and the next page shows.
+  for (pid_t pid : Children("WPEWebProcess")) kill(pid, SIGKILL);
+  ASSERT_TRUE(PumpUntil([&] {
+    BSTR url = nullptr;
+    browser->get_LocationURL(&url);
+    const bool gone = !url || !*url;
+    SysFreeString(url);
+    return gone;
+  }, 10000));
+  EXPECT_TRUE(log_.Only({"NavigateError"}, mark_).empty()) << ::testing::PrintToString(Since());
+  Go(second);
+  ASSERT_TRUE(WaitForPage(second)) << ::testing::PrintToString(Since());
+
+  // The page asked stalls, the old page's frame navigates, the process dies.
+  Go(framed);
+  ASSERT_TRUE(WaitForPage(framed)) << ::testing::PrintToString(Since());
+  Go(Url("/silent.html"));
+  ASSERT_TRUE(PumpUntil([&] { return !server_.RequestsFor("/silent.html").empty(); }, 10000));
+  ClickAt(150, 110);  // the frame's link
+  ASSERT_TRUE(PumpUntil([&] { return Title() == "/inner2.html"; }, 10000)) << Title();
+  for (pid_t pid : Children("WPEWebProcess")) kill(pid, SIGKILL);
+  EXPECT_TRUE(PumpUntil([&] { return !log_.Only({"NavigateError"}, mark_).empty() && idle(); }, 10000))
+      << ::testing::PrintToString(Since());
+  EXPECT_EQ(log_.Only({"NavigateError"}, mark_),
+            (Lines{"NavigateError " + Url("/silent.html") + " " + std::to_string(LONG(0x800C0008L))}));
+  server_.ReleaseStalls();
 }
 
 // The limits below only catch processes that never end: how soon they end is the engine's

@@ -33,12 +33,14 @@ constexpr int kLeft = 20, kTop = 40, kWidth = 440, kHeight = 300;
 
 // A page: red block at 0,0 (100 x 50) on green; a button that sets the title; a text box that
 // writes what it holds into the title; a link to the second page and one that wants a new
-// window; tall enough to scroll, and the scroll offset goes to the title too.
+// window, and a button whose script opens one; tall enough to scroll, and the scroll offset
+// goes to the title too.
 inline const char kFirstPage[] =
     "<!DOCTYPE html><html><head><title>first</title><style>"
     "body{margin:0;background:#00ff00}"
     "#red{position:absolute;left:0;top:0;width:100px;height:50px;background:#ff0000}"
     "#go{position:absolute;left:0;top:100px;width:120px;height:40px}"
+    "#open{position:absolute;left:150px;top:100px;width:120px;height:40px}"
     "#box{position:absolute;left:0;top:160px;width:200px;height:24px}"
     "#next{position:absolute;left:0;top:220px;font-size:20px}"
     "#blank{position:absolute;left:0;top:260px;font-size:20px}"
@@ -46,6 +48,7 @@ inline const char kFirstPage[] =
     "</style></head><body>"
     "<div id='red'></div>"
     "<button id='go' onclick=\"document.title='clicked'\">go</button>"
+    "<button id='open' onclick=\"window.open('/opened.html')\">open</button>"
     "<input id='box' oninput=\"document.title='key:'+this.value\">"
     "<a id='next' href='/second.html'>next</a>"
     "<a id='blank' href='/popup.html' target='_blank'>popup</a>"
