@@ -1,6 +1,6 @@
 #include "app/config/RunExitCode.h"
 
-RunExitCode::Code RunExitCode::s_code = RunExitCode::kSuccess;
+RunExitCode::Code RunExitCode::s_code = RunExitCode::kClosedBeforeEnd;
 
 void RunExitCode::Set(Code code) { s_code = code; }
 

@@ -121,7 +121,7 @@ class FlowTest : public apptest::AppDrives {
                                     L"mini_downloader|id:314");
     AppConfig& config = AppConfig::Instance();
     config = Defaults();
-    RunExitCode::Set(RunExitCode::kSuccess);
+    RunExitCode::Set(RunExitCode::kClosedBeforeEnd);  // as the process starts
     // From the real now, so timers set before keep their place.
     jf::TickOverride(jf::TickNow());
     view.reset(new FlowTestView);
@@ -140,7 +140,7 @@ class FlowTest : public apptest::AppDrives {
     server.Stop();
     WriteAll(kProgramIni, "[Debug]\r\nLog=0\r\n");
     AppConfig::Instance() = Defaults();
-    RunExitCode::Set(RunExitCode::kSuccess);
+    RunExitCode::Set(RunExitCode::kClosedBeforeEnd);  // as the process starts
     unsetenv("JF_STUB_INSTALLER_EXIT");
     small.reset();
     AppDrives::TearDown();
@@ -199,7 +199,7 @@ class FlowTest : public apptest::AppDrives {
     view.reset(new FlowTestView);
     flow.reset(new InstallFlow(view.get()));
     view->flow = flow.get();
-    RunExitCode::Set(RunExitCode::kSuccess);
+    RunExitCode::Set(RunExitCode::kClosedBeforeEnd);  // as the process starts
     FlowTestView::PaceMs() = 20;
     jf::SetDiskFreeSpaceForTests(L'D', 1LL << 32);
     unsetenv("JF_STUB_INSTALLER_EXIT");
@@ -316,6 +316,29 @@ TEST_F(FlowTest, ClosingWhileTheInstallerRunsEndsTheWorkerAndTouchesNothingMore)
   CommonUtils::KillProcessesByName(L"vrinstaller.exe");
   EXPECT_FALSE(HostExists(d_ + "/jf/preference.ini"));
   EXPECT_EQ(flow->GetUpdateModule(), nullptr);
+  EXPECT_EQ(RunExitCode::Get(), RunExitCode::kClosedBeforeEnd);
+  EXPECT_EQ(CountRecords("1"), 0u);
+}
+
+// A hidden run closed from outside while the installer downloads (a polite task kill) installed
+// nothing: no success, no success record.
+TEST_F(FlowTest, HiddenRunClosedDuringTheDownloadIsNoSuccess) {
+  HttpTestServer::Script held;
+  held.body = installer;
+  held.ranges = true;
+  held.stallAfter = 1000;
+  server.Set("/files/vrinstaller.exe", held);
+  StartHidden(L"D:\\closed");
+  ASSERT_TRUE(Pump([&] { return !server.RequestsFor("/files/vrinstaller.exe").empty(); }));
+  PostMessageW(view->hwnd, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(Pump([&] { return view->closed; }, 5000));
+  server.ReleaseStalls();
+  EXPECT_EQ(RunExitCode::Get(), RunExitCode::kClosedBeforeEnd);
+  jf::TickRestore();
+  FlushPendingReports(3000);
+  jf::TickOverride(jf::TickNow());
+  EXPECT_EQ(CountRecords("1"), 0u);
+  EXPECT_FALSE(ExistsWin(L"D:\\closed\\VarnelLauncher.exe"));
 }
 
 TEST_F(FlowTest, NetworkFailureShowsOneRetryBoxThatAProgressReportCloses) {
@@ -411,6 +434,20 @@ const HiddenFailure kHiddenFailures[] = {
                                      "\r\nVersion=1.0.0\r\n");
      },
      RunExitCode::kNetworkFailed, nullptr},
+    // A size that no file can have is the answer's fault, each round one of them.
+    {"AnswerWithASizeNoFileHas",
+     [](FlowTest& t, const std::wstring&) {
+       auto round = std::make_shared<int>(0);
+       t.server.SetHandler("/info", [&t, round](const HttpTestServer::Request&) {
+         const char* sizes[] = {"1000000000000000", "9223372036854775807", "12345678901234567890"};
+         HttpTestServer::Script s;
+         s.body = "[Install]\r\nUrl=" + t.server.Url("/files/vrinstaller.exe") + "\r\nSize=" + sizes[(*round)++ % 3] +
+                  "\r\nMd5=" + t.md5 + "\r\nVersion=1.0.0\r\n";
+         return s;
+       });
+     },
+     RunExitCode::kNetworkFailed,
+     [](FlowTest& t, const std::wstring&) { EXPECT_GE(t.server.RequestsFor("/info").size(), 3u); }},
     {"FolderTurnsIntoAFile", [](FlowTest& t, const std::wstring& folder) { t.FolderTurnsIntoAFile(folder); },
      RunExitCode::kFolderNotWritable, nullptr},
     {"SmallDiskBelowTheDrivesRoot", [](FlowTest& t, const std::wstring& folder) { t.SmallDiskAt(folder); },
@@ -608,6 +645,15 @@ TEST_F(FlowTest, NetworkFailureIsNamedByItsErrorNotByTheFoldersFigures) {
   view->answers = {2};
   ASSERT_TRUE(flow->OnClickInstall());
   jf::SetDiskFreeSpaceForTests(L'D', 1 << 20);
+  ASSERT_TRUE(Pump([&] { return !view->boxes.empty(); }, 30000));
+  EXPECT_EQ(view->boxes[0].text, L"连接超时，请检查网络是否正常");
+  // Nor the folder's box for an answer whose size no file can have.
+  FreshFlow();
+  server.SetBody("/info", "[Install]\r\nUrl=" + server.Url("/files/vrinstaller.exe") +
+                              "\r\nSize=1000000000000000\r\nMd5=" + md5 + "\r\nVersion=1.0.0\r\n");
+  flow->SetInstallDir(L"D:\\windowed");
+  view->answers = {2};
+  ASSERT_TRUE(flow->OnClickInstall());
   ASSERT_TRUE(Pump([&] { return !view->boxes.empty(); }, 30000));
   EXPECT_EQ(view->boxes[0].text, L"连接超时，请检查网络是否正常");
 }
