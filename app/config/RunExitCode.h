@@ -5,6 +5,8 @@
 // ends with 0.
 #pragma once
 
+#include <atomic>
+
 class RunExitCode {
  public:
   enum Code {
@@ -19,10 +21,10 @@ class RunExitCode {
     kClosedBeforeEnd = 9,    // closed from outside before the install succeeded
   };
 
-  // How the run ends; the last one set wins.
+  // How the run ends; the last one set wins. Any thread (the install worker sets the success).
   static void Set(Code code);
   static Code Get();
 
  private:
-  static Code s_code;
+  static std::atomic<Code> s_code;
 };

@@ -46,6 +46,9 @@ namespace {
 // so that their writes see the small file systems that cases mount.
 const bool g_ownMounts = SmallFileSystem::EnterOwnMountNamespace();
 
+// The code a run starts with, taken before any case sets one.
+const RunExitCode::Code g_startCode = RunExitCode::Get();
+
 const std::string kProgramIni = std::string(JF_TEST_BIN_DIR) + "/jfminiinstall.ini";
 const std::string kStandin = std::string(JF_TEST_BIN_DIR) + "/../tools/jfstandin";
 
@@ -121,7 +124,7 @@ class FlowTest : public apptest::AppDrives {
                                     L"mini_downloader|id:314");
     AppConfig& config = AppConfig::Instance();
     config = Defaults();
-    RunExitCode::Set(RunExitCode::kClosedBeforeEnd);  // as the process starts
+    RunExitCode::Set(g_startCode);
     // From the real now, so timers set before keep their place.
     jf::TickOverride(jf::TickNow());
     view.reset(new FlowTestView);
@@ -140,7 +143,7 @@ class FlowTest : public apptest::AppDrives {
     server.Stop();
     WriteAll(kProgramIni, "[Debug]\r\nLog=0\r\n");
     AppConfig::Instance() = Defaults();
-    RunExitCode::Set(RunExitCode::kClosedBeforeEnd);  // as the process starts
+    RunExitCode::Set(g_startCode);
     unsetenv("JF_STUB_INSTALLER_EXIT");
     small.reset();
     AppDrives::TearDown();
@@ -199,7 +202,7 @@ class FlowTest : public apptest::AppDrives {
     view.reset(new FlowTestView);
     flow.reset(new InstallFlow(view.get()));
     view->flow = flow.get();
-    RunExitCode::Set(RunExitCode::kClosedBeforeEnd);  // as the process starts
+    RunExitCode::Set(g_startCode);
     FlowTestView::PaceMs() = 20;
     jf::SetDiskFreeSpaceForTests(L'D', 1LL << 32);
     unsetenv("JF_STUB_INSTALLER_EXIT");
