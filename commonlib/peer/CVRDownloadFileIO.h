@@ -24,8 +24,8 @@ class CVRDownloadFileIO : public OBaseStream {
   // no limit. Failure: error pair (1, system error), false.
   bool open(const std::wstring& path, uint64_t offset, int64_t lastByte = -1);
   // Writes at the current position; -1 with (3, kSinkClosed) when closed or disposed, (1, code)
-  // when the file fails or was cut shorter than it was at open, (3, kLengthMismatch) when the data reaches past the block's last byte (the
-  // bytes up to that byte are still written).
+  // when the file fails or was cut shorter than it was at open, (3, kLengthMismatch) when the
+  // data reaches past the block's last byte (the bytes up to that byte are still written).
   int32_t Write(const void* data, uint32_t length) override;
   // Closes the file; the error pair becomes (0, 0).
   void Close() override;
