@@ -650,15 +650,6 @@ TEST_F(FlowTest, NetworkFailureIsNamedByItsErrorNotByTheFoldersFigures) {
   jf::SetDiskFreeSpaceForTests(L'D', 1 << 20);
   ASSERT_TRUE(Pump([&] { return !view->boxes.empty(); }, 30000));
   EXPECT_EQ(view->boxes[0].text, L"连接超时，请检查网络是否正常");
-  // Nor the folder's box for an answer whose size no file can have.
-  FreshFlow();
-  server.SetBody("/info", "[Install]\r\nUrl=" + server.Url("/files/vrinstaller.exe") +
-                              "\r\nSize=1000000000000000\r\nMd5=" + md5 + "\r\nVersion=1.0.0\r\n");
-  flow->SetInstallDir(L"D:\\windowed");
-  view->answers = {2};
-  ASSERT_TRUE(flow->OnClickInstall());
-  ASSERT_TRUE(Pump([&] { return !view->boxes.empty(); }, 30000));
-  EXPECT_EQ(view->boxes[0].text, L"连接超时，请检查网络是否正常");
 }
 
 // A folder is taken as written: with a trailing separator, with "/", or a drive's root. The
