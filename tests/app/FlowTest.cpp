@@ -363,7 +363,8 @@ TEST_F(FlowTest, NetworkFailureShowsOneRetryBoxThatAProgressReportCloses) {
   EXPECT_TRUE(std::regex_match(jf::ToUtf8(view->boxes[0].codeLine), std::regex("code:-?[0-9]+ type:[1-9][0-9]*")))
       << jf::ToUtf8(view->boxes[0].codeLine);
   EXPECT_EQ(view->barValue, 48);
-  EXPECT_GE(CountRecords("0"), 1u);
+  // The failure record is on its way while the box runs: a loaded machine may see it later.
+  EXPECT_TRUE(Pump([&] { return CountRecords("0") >= 1; }, 5000));
 }
 
 // The hidden run's eleven ticks of the retry timer bound the whole run, whatever each
