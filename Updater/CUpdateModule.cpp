@@ -56,10 +56,15 @@ std::wstring FileNameSafe(const std::wstring& text) {
 // the engine "complete" an empty file: it fails as an answer with a bad status does.
 bool IsUsableAnswer(const InstallInfo& info) {
   if (info.url.empty() || info.sizeText.empty()) return false;
+  // No file of the file systems an install goes to is longer than 16 TiB: a larger size is
+  // the answer's fault, not the folder's that the engine's pre-sizing would blame.
+  const int64_t kLargestFile = int64_t{1} << 44;
+  if (info.sizeText.size() > 19) return false;
   for (wchar_t c : info.sizeText) {
     if (c < L'0' || c > L'9') return false;
   }
-  if (StringUtils::ToInt64(info.sizeText) <= 0) return false;
+  const int64_t size = StringUtils::ToInt64(info.sizeText);
+  if (size <= 0 || size > kLargestFile) return false;
   // No digest at all is allowed: the check is then skipped.
   if (info.md5.empty()) return true;
   if (info.md5.size() != 32) return false;

@@ -134,7 +134,11 @@ DWORD CDownloadTask::NoteOwnFile(const std::wstring& path) {
 
 bool CDownloadTask::IsOwnFile(const std::wstring& path) const {
   FileIdentity now;
-  return m_ownFileNoted && FileUtils::GetFileIdentity(path, now) && now == m_ownFile;
+  if (!m_ownFileNoted || !FileUtils::GetFileIdentity(path, now) || now != m_ownFile) return false;
+  // Sized to the whole download before the first byte, and never cut by the engine: a shorter
+  // file lost bytes that were written.
+  const uint64_t length = FileUtils::GetFileSize(path);
+  return length != static_cast<uint64_t>(-1) && static_cast<int64_t>(length) >= m_size;
 }
 
 bool CDownloadTask::StartTask() {
@@ -190,6 +194,10 @@ bool CDownloadTask::StartTask() {
     // A resumed file that is no file (a folder) is not noted: its sources' opens fail by it.
     NoteOwnFile(tempPath);
   }
+  if (m_ownFileNoted) {
+    m_heldFile.Open(tempPath.c_str(), CFileEx::modeRead | CFileEx::shareDenyNone | CFileEx::modeNoInherit |
+                                          CFileEx::typeBinary, nullptr);
+  }
   // Nothing is missing (an empty file needs no source either).
   if (m_size <= 0 || IsComplete()) {
     TASK_LOG(kLogInfo, L"任务完成，无需开始下载 %s", GetFullName().c_str());
@@ -228,6 +236,8 @@ bool CDownloadTask::StopTask() {
     return false;
   }
   m_runState = kStopped;
+  // The finished file must be free to move.
+  m_heldFile.Abort();
   for (CDownloadPeer* peer : m_peers) {
     CHttpDownloadPeer* http = dynamic_cast<CHttpDownloadPeer*>(peer);
     if (!http) continue;
@@ -626,11 +636,13 @@ void CDownloadTask::OnRangeCompleted(CDownloadPeer* peer, int et, int ec) {
   }
   peer->m_block = nullptr;
 
-  if (result.Ok() && !IsOwnFile(GetTempFilePath())) {
-    // The file was removed or replaced while the block ran (a user, a cleaner, a scanner): the
-    // bytes written so far are not where they were, and a source re-creating the file would
-    // only fill it in part. The download failed by its file.
-    TASK_LOG(kLogError, L"%s 临时文件已被删除或替换 %s", desc.c_str(), GetTempFilePath().c_str());
+  // A file failure of a noted file may be the cut that a sink saw: then it is a lost file too.
+  const bool fileCounts = result.Ok() || (result.type == kErrSys && m_ownFileNoted);
+  if (fileCounts && !IsOwnFile(GetTempFilePath())) {
+    // The file was removed, replaced or cut short while the block ran (a user, a cleaner, a
+    // scanner): the bytes written so far are not where they were, and a source re-creating the
+    // file would only fill it in part. The download failed by its file.
+    TASK_LOG(kLogError, L"%s 临时文件已被删除、替换或截短 %s", desc.c_str(), GetTempFilePath().c_str());
     AddSourceTime(peer);
     m_fileLost = true;
     OnTaskCompleted(ErrorPair{kErrSys, static_cast<int>(ERROR_FILE_NOT_FOUND)});

@@ -12,6 +12,7 @@
 #include "commonlib/CTaskMetaFile.h"
 #include "commonlib/DownloadTaskRequest.h"
 #include "commonlib/GapList.h"
+#include "commonlib/core/CFileEx.h"
 #include "commonlib/http/ResultCodes.h"
 #include "commonlib/peer/BlockRequest.h"
 #include "commonlib/thread/CRefPtr.h"
@@ -116,7 +117,8 @@ class CDownloadTask {
   // Takes note of the file the download writes (or, when nothing is left to write, the final
   // file it stands for); 0 or the system error.
   DWORD NoteOwnFile(const std::wstring& path);
-  // The file under path is the one noted: not removed, nor replaced by another.
+  // The file under path is the one noted and still as long as the download: not removed,
+  // replaced by another, nor cut short.
   bool IsOwnFile(const std::wstring& path) const;
   // One attempt at moving the finished file into place; the task ends when it succeeds or
   // when no attempt is left (and is gone then).
@@ -179,6 +181,9 @@ class CDownloadTask {
   // The file this download wrote, as the file system knows it.
   FileIdentity m_ownFile;
   bool m_ownFileNoted = false;
-  // The file was removed or replaced under the download.
+  // The file was removed, replaced or cut short under the download.
   bool m_fileLost = false;
+  // Open while the download runs: a file removed meanwhile keeps its number, so no new file
+  // at the path can pass for it.
+  CFileEx m_heldFile;
 };

@@ -1,7 +1,7 @@
 #include "app/config/RunExitCode.h"
 
-RunExitCode::Code RunExitCode::s_code = RunExitCode::kSuccess;
+std::atomic<RunExitCode::Code> RunExitCode::s_code{RunExitCode::kClosedBeforeEnd};
 
-void RunExitCode::Set(Code code) { s_code = code; }
+void RunExitCode::Set(Code code) { s_code.store(code); }
 
-RunExitCode::Code RunExitCode::Get() { return s_code; }
+RunExitCode::Code RunExitCode::Get() { return s_code.load(); }

@@ -402,6 +402,7 @@ void InstallFlow::DownloadAgain() {
 
 void InstallFlow::OnInstallResult(ErrorPair outcome) {
   if (outcome.Ok()) {
+    RunExitCode::Set(RunExitCode::kSuccess);
     m_shared.installFinished = true;
     UpdateProgress();
     std::wstring game = InstallSteps::OtherGamePath(m_installDir);
@@ -527,6 +528,8 @@ LRESULT InstallFlow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, b
       m_closing = true;
       // A retry box still open would otherwise restart the download after the close.
       if (m_view->IsBoxOpen(IInstallView::kBoxRetry)) m_view->CloseBox(IInstallView::kBoxRetry, 2);
+      // The worker stops waiting; an installer it started is left to finish on its own, as
+      // ending it halfway would leave a broken install. The run ends as not finished.
       m_worker.Cancel();
       StopUpdateModule();
       m_patcher.DestroyThread(3000);

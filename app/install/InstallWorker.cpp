@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Updater/ErrorPairParams.h"
+#include "app/config/RunExitCode.h"
 #include "app/install/AppLog.h"
 #include "app/install/InstallSteps.h"
 #include "app/install/OldInstallRemoval.h"
@@ -150,6 +151,7 @@ void InstallWorker::StartInstallExe(const Job& job) {
   facts.downloadStartTick = job.downloadStartTick;
   facts.installEndTick = m_installEndTick;
   RunStatistics::Send(RunStatistics::BuildRecord(true, facts, job.gameCodes));
+  RunExitCode::Set(RunExitCode::kSuccess);
 
   InstallSteps::WriteLauncherIni(job.installDir, job.hidden);
 

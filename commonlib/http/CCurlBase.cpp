@@ -35,6 +35,18 @@ void CCurlBase::FreeEasy() {
   }
 }
 
+void CCurlBase::NoteRequestSent() {
+  if (!m_easy) return;
+  // The request's lines count only once sent; the body bytes as they go.
+  long lines = 0;
+  curl_off_t body = 0;
+  curl_easy_getinfo(m_easy, CURLINFO_REQUEST_SIZE, &lines);
+  curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &body);
+  const uint64_t sent = static_cast<uint64_t>(lines > 0 ? lines : 0) + static_cast<uint64_t>(body > 0 ? body : 0);
+  // Never less than once noted: a redirect's new request starts over in libcurl's counts.
+  if (sent > m_requestBytesSent.load()) m_requestBytesSent = sent;
+}
+
 void CCurlBase::Abandon() {
   std::lock_guard<std::mutex> guard(m_streamLock);
   m_active = false;

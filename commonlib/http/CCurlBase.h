@@ -52,6 +52,11 @@ class CCurlBase : public CRefThreadSafeBase<CCurlBase> {
   void FreeEasy();
   // Progress events (and the speed count) for received data; off by default.
   void EnableProgress(bool on) { m_progressEnabled = on; }
+  // Worker thread: takes from libcurl how many bytes of the request (its lines and its body)
+  // went out so far.
+  void NoteRequestSent();
+  // Any thread: 0 while nothing of the request has gone out.
+  uint64_t GetRequestBytesSent() const { return m_requestBytesSent.load(); }
 
  private:
   CURL* m_easy;
@@ -60,6 +65,7 @@ class CCurlBase : public CRefThreadSafeBase<CCurlBase> {
   bool m_progressEnabled;
   uint64_t m_pendingBytes;
   uint32_t m_lastProgressTick;
+  std::atomic<uint64_t> m_requestBytesSent{0};
 
  protected:
   friend size_t CurlHeaderCallback(char*, size_t, size_t, void*);

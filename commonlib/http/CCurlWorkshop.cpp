@@ -127,6 +127,11 @@ int CCurlWorkshop::Perform() {
     code = curl_multi_perform(m_multi, &running);
     if (running > 0) any = true;
   } while (code == CURLM_CALL_MULTI_PERFORM);
+  {
+    // Whether a request went out decides whether a failed one may be sent again.
+    CScopedLock guard(m_lock);
+    for (auto& t : m_runningList) t->NoteRequestSent();
+  }
   return any ? 1 : 0;
 }
 
@@ -146,6 +151,7 @@ int CCurlWorkshop::ReadDone() {
     }
     if (!found) continue;
     CURLcode result = msg->data.result;
+    found->NoteRequestSent();
     PostCurlResult(CCurlBase::OnDoneTrampoline, found, static_cast<int>(result));
     {
       CScopedLock guard(m_lock);

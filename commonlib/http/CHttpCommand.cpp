@@ -43,7 +43,7 @@ CHttpCommand::CHttpCommand()
       m_resultCallback(nullptr),
       m_userData(nullptr),
       m_reportErrors(false),
-      m_resendAfterTimeout(true),
+      m_sendOnce(false),
       m_dnsRetried(false),
       m_useResolved(false),
       m_dnsPending(false),
@@ -196,11 +196,6 @@ void CHttpCommand::Retry() {
 }
 
 namespace {
-bool IsTimeout(ErrorPair error) {
-  return (error.type == kErrUser && error.code == static_cast<int>(ResultCode::kRequestTimedOut)) ||
-         (error.type == kErrCurl && error.code == CURLE_OPERATION_TIMEDOUT);
-}
-
 // A failure that another attempt on the same address may cure.
 bool IsRetryable(ErrorPair error) {
   return (error.type == kErrCurl && error.code != 0) ||
@@ -225,7 +220,7 @@ void CHttpCommand::Done(int errorType, int errorCode) {
   if (error.type == kErrCurl) error = ReadCurlFailure(transfer, error.code);
   std::string body = transfer->CopyBufferedBody();
   std::wstring url = GetUrl();
-  if (!m_resendAfterTimeout && IsTimeout(error)) {
+  if (m_sendOnce && !error.Ok() && transfer->GetRequestBytesSent() > 0) {
     Finish(error, body, url, ip, true);
     return;
   }

@@ -60,9 +60,10 @@ class CHttpCommand : public CHttpBase {
   void* m_userData;
   std::string m_body;
   bool m_reportErrors;
-  // A request whose answer timed out may have reached its server all the same: when false it
-  // is not sent again (a record that must not arrive twice), and ends with the time-out.
-  bool m_resendAfterTimeout;
+  // A request that must arrive once (a record counted by its server): sent again only while
+  // no byte of it went out; once it went out, whatever came back (an empty or broken answer,
+  // a time-out, an error status) ends it with that failure.
+  bool m_sendOnce;
   std::list<std::wstring> m_urls;
   std::wstring m_savedUrl;
   std::list<std::wstring> m_resolvedAddresses;

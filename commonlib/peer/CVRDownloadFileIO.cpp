@@ -9,7 +9,7 @@ const wchar_t kFile[] = L"peer\\VRFileIO";
 const uint32_t kOpenFlags = 0xB0C2;
 }  // namespace
 
-CVRDownloadFileIO::CVRDownloadFileIO() : m_written(0), m_disposed(false), m_room(-1) {}
+CVRDownloadFileIO::CVRDownloadFileIO() : m_written(0), m_disposed(false), m_room(-1), m_openLength(0) {}
 
 CVRDownloadFileIO::~CVRDownloadFileIO() {
   std::lock_guard<std::mutex> guard(m_lock);
@@ -36,6 +36,7 @@ bool CVRDownloadFileIO::open(const std::wstring& path, uint64_t offset, int64_t 
     SetError(kErrSys, error.GetCode());
     return false;
   }
+  m_openLength = FileLength();
   if (offset > 0) {
     try {
       m_file.Seek(static_cast<int64_t>(offset), CFileEx::begin);
@@ -55,6 +56,11 @@ int32_t CVRDownloadFileIO::Write(const void* data, uint32_t length) {
   std::lock_guard<std::mutex> guard(m_lock);
   if (!m_file.IsOpen() || m_disposed) {
     SetError(kErrUser, ResultCode::kSinkClosed);
+    return -1;
+  }
+  if (FileLength() < m_openLength) {
+    JF_HTTP_LOG(kLogError, kFile, L"CDownloadFileIO::Write file cut short %s", m_path.c_str());
+    SetError(kErrSys, ERROR_FILE_NOT_FOUND);
     return -1;
   }
   uint32_t allowed = length;
@@ -99,4 +105,9 @@ void CVRDownloadFileIO::Dispose() {
 bool CVRDownloadFileIO::IsOpen() {
   std::lock_guard<std::mutex> guard(m_lock);
   return m_file.IsOpen();
+}
+
+uint64_t CVRDownloadFileIO::FileLength() {
+  LARGE_INTEGER length{};
+  return GetFileSizeEx(m_file.GetHandle(), &length) ? static_cast<uint64_t>(length.QuadPart) : 0;
 }

@@ -24,8 +24,8 @@ class CVRDownloadFileIO : public OBaseStream {
   // no limit. Failure: error pair (1, system error), false.
   bool open(const std::wstring& path, uint64_t offset, int64_t lastByte = -1);
   // Writes at the current position; -1 with (3, kSinkClosed) when closed or disposed, (1, code)
-  // when the file fails, (3, kLengthMismatch) when the data reaches past the block's last byte (the
-  // bytes up to that byte are still written).
+  // when the file fails or was cut shorter than it was at open, (3, kLengthMismatch) when the
+  // data reaches past the block's last byte (the bytes up to that byte are still written).
   int32_t Write(const void* data, uint32_t length) override;
   // Closes the file; the error pair becomes (0, 0).
   void Close() override;
@@ -40,6 +40,9 @@ class CVRDownloadFileIO : public OBaseStream {
   const std::wstring& GetPath() const { return m_path; }
 
  private:
+  // The open file's length (0 when it cannot be read); the lock is held.
+  uint64_t FileLength();
+
   std::wstring m_path;
   CFileEx m_file;
   std::mutex m_lock;
@@ -47,4 +50,7 @@ class CVRDownloadFileIO : public OBaseStream {
   std::atomic<bool> m_disposed;
   // Bytes the block may still take; negative: no limit.
   int64_t m_room;
+  // The file's length at open: the download never cuts its file, so a shorter one was cut
+  // under it and lost bytes written before.
+  uint64_t m_openLength;
 };

@@ -46,6 +46,9 @@ namespace {
 // so that their writes see the small file systems that cases mount.
 const bool g_ownMounts = SmallFileSystem::EnterOwnMountNamespace();
 
+// The code a run starts with, taken before any case sets one.
+const RunExitCode::Code g_startCode = RunExitCode::Get();
+
 const std::string kProgramIni = std::string(JF_TEST_BIN_DIR) + "/jfminiinstall.ini";
 const std::string kStandin = std::string(JF_TEST_BIN_DIR) + "/../tools/jfstandin";
 
@@ -121,7 +124,7 @@ class FlowTest : public apptest::AppDrives {
                                     L"mini_downloader|id:314");
     AppConfig& config = AppConfig::Instance();
     config = Defaults();
-    RunExitCode::Set(RunExitCode::kSuccess);
+    RunExitCode::Set(g_startCode);
     // From the real now, so timers set before keep their place.
     jf::TickOverride(jf::TickNow());
     view.reset(new FlowTestView);
@@ -140,7 +143,7 @@ class FlowTest : public apptest::AppDrives {
     server.Stop();
     WriteAll(kProgramIni, "[Debug]\r\nLog=0\r\n");
     AppConfig::Instance() = Defaults();
-    RunExitCode::Set(RunExitCode::kSuccess);
+    RunExitCode::Set(g_startCode);
     unsetenv("JF_STUB_INSTALLER_EXIT");
     small.reset();
     AppDrives::TearDown();
@@ -199,7 +202,7 @@ class FlowTest : public apptest::AppDrives {
     view.reset(new FlowTestView);
     flow.reset(new InstallFlow(view.get()));
     view->flow = flow.get();
-    RunExitCode::Set(RunExitCode::kSuccess);
+    RunExitCode::Set(g_startCode);
     FlowTestView::PaceMs() = 20;
     jf::SetDiskFreeSpaceForTests(L'D', 1LL << 32);
     unsetenv("JF_STUB_INSTALLER_EXIT");
@@ -316,6 +319,29 @@ TEST_F(FlowTest, ClosingWhileTheInstallerRunsEndsTheWorkerAndTouchesNothingMore)
   CommonUtils::KillProcessesByName(L"vrinstaller.exe");
   EXPECT_FALSE(HostExists(d_ + "/jf/preference.ini"));
   EXPECT_EQ(flow->GetUpdateModule(), nullptr);
+  EXPECT_EQ(RunExitCode::Get(), RunExitCode::kClosedBeforeEnd);
+  EXPECT_EQ(CountRecords("1"), 0u);
+}
+
+// A hidden run closed from outside while the installer downloads (a polite task kill) installed
+// nothing: no success, no success record.
+TEST_F(FlowTest, HiddenRunClosedDuringTheDownloadIsNoSuccess) {
+  HttpTestServer::Script held;
+  held.body = installer;
+  held.ranges = true;
+  held.stallAfter = 1000;
+  server.Set("/files/vrinstaller.exe", held);
+  StartHidden(L"D:\\closed");
+  ASSERT_TRUE(Pump([&] { return !server.RequestsFor("/files/vrinstaller.exe").empty(); }));
+  PostMessageW(view->hwnd, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(Pump([&] { return view->closed; }, 5000));
+  server.ReleaseStalls();
+  EXPECT_EQ(RunExitCode::Get(), RunExitCode::kClosedBeforeEnd);
+  jf::TickRestore();
+  FlushPendingReports(3000);
+  jf::TickOverride(jf::TickNow());
+  EXPECT_EQ(CountRecords("1"), 0u);
+  EXPECT_FALSE(ExistsWin(L"D:\\closed\\VarnelLauncher.exe"));
 }
 
 TEST_F(FlowTest, NetworkFailureShowsOneRetryBoxThatAProgressReportCloses) {
@@ -337,7 +363,8 @@ TEST_F(FlowTest, NetworkFailureShowsOneRetryBoxThatAProgressReportCloses) {
   EXPECT_TRUE(std::regex_match(jf::ToUtf8(view->boxes[0].codeLine), std::regex("code:-?[0-9]+ type:[1-9][0-9]*")))
       << jf::ToUtf8(view->boxes[0].codeLine);
   EXPECT_EQ(view->barValue, 48);
-  EXPECT_GE(CountRecords("0"), 1u);
+  // The failure record is on its way while the box runs: a loaded machine may see it later.
+  EXPECT_TRUE(Pump([&] { return CountRecords("0") >= 1; }, 5000));
 }
 
 // The hidden run's eleven ticks of the retry timer bound the whole run, whatever each
@@ -411,6 +438,20 @@ const HiddenFailure kHiddenFailures[] = {
                                      "\r\nVersion=1.0.0\r\n");
      },
      RunExitCode::kNetworkFailed, nullptr},
+    // A size that no file can have is the answer's fault, each round one of them.
+    {"AnswerWithASizeNoFileHas",
+     [](FlowTest& t, const std::wstring&) {
+       auto round = std::make_shared<int>(0);
+       t.server.SetHandler("/info", [&t, round](const HttpTestServer::Request&) {
+         const char* sizes[] = {"1000000000000000", "9223372036854775807", "12345678901234567890"};
+         HttpTestServer::Script s;
+         s.body = "[Install]\r\nUrl=" + t.server.Url("/files/vrinstaller.exe") + "\r\nSize=" + sizes[(*round)++ % 3] +
+                  "\r\nMd5=" + t.md5 + "\r\nVersion=1.0.0\r\n";
+         return s;
+       });
+     },
+     RunExitCode::kNetworkFailed,
+     [](FlowTest& t, const std::wstring&) { EXPECT_GE(t.server.RequestsFor("/info").size(), 3u); }},
     {"FolderTurnsIntoAFile", [](FlowTest& t, const std::wstring& folder) { t.FolderTurnsIntoAFile(folder); },
      RunExitCode::kFolderNotWritable, nullptr},
     {"SmallDiskBelowTheDrivesRoot", [](FlowTest& t, const std::wstring& folder) { t.SmallDiskAt(folder); },

@@ -143,9 +143,10 @@ bool BigDataLog::SendNow() {
   const std::string text = writer.write(m_pending);
   if (!m_command) {
     m_command = new CHttpCommand();
-    // A post that got no answer may have been stored: sent again, its records (a run's one
-    // success record among them) would be counted twice.
-    m_command->m_resendAfterTimeout = false;
+    // A post that went out may have been stored, whatever came back: sent again, its records
+    // (a run's one success record among them) would be counted twice. One that never left is
+    // sent again, or it would be lost.
+    m_command->m_sendOnce = true;
   }
   if (!text.empty()) {
     m_command->ClearHeaders();

@@ -541,6 +541,38 @@ TEST_F(CDownloadTaskResumeTest, TemporaryFileRemovedOrReplacedMidwayIsAFailure) 
   }
 }
 
+// The temporary file loses the bytes written so far while its identity stays: removed while no
+// handle holds it (its one source waits to retry the last block after a reset; the new file may
+// get the old one's number), or cut to nothing in place while the last block runs. The download
+// is no success.
+TEST_F(CDownloadTaskResumeTest, TemporaryFileThatLostItsBytesUnderItsIdentityIsAFailure) {
+  for (const bool removed : {true, false}) {
+    SCOPED_TRACE(removed ? "removed" : "cut");
+    const std::string name = removed ? "gone.bin" : "cut.bin";
+    const std::string temp = dir.Host(name + ".vrdt");
+    auto asked = std::make_shared<int>(0);
+    server.SetHandler("/m", [this, temp, removed, asked](const Request& r) {
+      Script s;
+      s.ranges = true;
+      s.body = body;
+      if (r.Header("Range").rfind("bytes=1310720-", 0) == 0 && (*asked)++ == 0) {
+        if (removed) {
+          unlink(temp.c_str());
+          s.resetAfter = 1000;
+        } else {
+          EXPECT_EQ(0, truncate(temp.c_str(), 0));
+        }
+      }
+      return s;
+    });
+    DownloadOutcome out;
+    Add(Url("/m"), L"", StringUtils::FromUtf8(name), size, out, md5);
+    ASSERT_TRUE(RunUntil([&] { return out.done; }, 20000, 1000));
+    EXPECT_EQ(static_cast<int>(kErrSys), out.et);
+    EXPECT_FALSE(dir.Exists(name));
+  }
+}
+
 // The download's folder is a small file system of its own, mounted before the channel's
 // threads start so that their writes land on it.
 class CDownloadTaskFullDiskTest : public CDownloadTaskResumeTest {

@@ -13,6 +13,8 @@
 #include "commonlib/logger/report/DesCipher.h"
 #include "tests/support/core/MainThreadPump.h"
 #include "tests/support/net/HttpTestServer.h"
+#include "tests/support/net/SilentPort.h"
+#include "tests/support/ReservedPort.h"
 #include "tests/support/TraceCapture.h"
 #include "commonlib/http/CHttpCommand.h"
 #include "commonlib/http/CHttpMgr.h"
@@ -229,21 +231,59 @@ TEST_F(StatisticsSendTest, SendWhileInFlightKeepsTheRecords) {
   EXPECT_NE(std::string::npos, both[1].find("\tthird\t"));
 }
 
+// A post of which nothing went out (the connection was refused, or timed out while it was still
+// being opened) is sent again, header and all, and arrives once.
 TEST_F(StatisticsSendTest, RetriedPostKeepsItsHeader) {
-  std::atomic<int> calls{0};
-  server.SetHandler("/", [&calls](const HttpTestServer::Request&) {
-    HttpTestServer::Script s;
-    if (calls++ == 0) s.raw = "garbage";  // not HTTP: the command retries
-    else s.body = "ok";
-    return s;
-  });
-  ASSERT_TRUE(log().Report(ProtoValue()));
-  ASSERT_TRUE(log().Send());
-  ASSERT_TRUE(DriveUntilIdle());
-  ASSERT_EQ(2u, server.RequestCount());
-  for (const auto& req : server.Requests()) {
-    EXPECT_EQ("application/json;charset=utf-8", req.Header("Content-Type"));
-    EXPECT_EQ(1u, Lines(req.body).size());
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "connect timed out" : "refused");
+    std::unique_ptr<ReservedPort> refused(silent ? nullptr : new ReservedPort);
+    std::unique_ptr<SilentPort> unanswered(silent ? new SilentPort : nullptr);
+    HttpTestServer::Options o;
+    o.port = silent ? unanswered->Port() : refused->Port();
+    ASSERT_NE(0, o.port);
+    log().SetServerAddress(L"http://127.0.0.1:" + std::to_wstring(o.port) + L"/");
+    ASSERT_TRUE(log().Report(ProtoValue()));
+    ASSERT_TRUE(log().Send());
+    ASSERT_TRUE(MainThreadPump::Until([&] {
+      for (CHttpBase* r : g_commandManager->m_requests) {
+        if (r->m_retryPending) return true;
+        if (silent && r->m_startTick != 0) {
+          jf::TickAdvance(CHttpCommand::kAnswerTimeoutMs + 1);
+          g_commandManager->CheckTimeouts();
+          break;
+        }
+      }
+      return false;
+    }));
+    refused.reset();
+    unanswered.reset();
+    HttpTestServer later(o);
+    later.SetBody("/", "ok");
+    ASSERT_TRUE(later.Start());
+    TraceCapture trace;
+    ASSERT_TRUE(DriveUntilIdle());
+    ASSERT_EQ(1u, later.RequestCount());
+    EXPECT_EQ("application/json;charset=utf-8", later.Requests()[0].Header("Content-Type"));
+    EXPECT_EQ(1u, Lines(later.Requests()[0].body).size());
+    EXPECT_EQ(1, trace.Count(L"统计结果 0:0 ok"));
+  }
+}
+
+// Once the post went out, it may have been stored whatever came back: it is not sent again.
+TEST_F(StatisticsSendTest, PostThatWentOutIsNotSentAgainWhateverComesBack) {
+  HttpTestServer::Script empty, garbage, failing;
+  empty.closeUnanswered = true;
+  garbage.raw = "garbage";
+  failing.status = 500;
+  for (const HttpTestServer::Script& answer : {empty, garbage, failing}) {
+    SCOPED_TRACE(answer.raw + std::to_string(answer.status));
+    server.Set("/", answer);
+    const size_t before = server.RequestCount();
+    ASSERT_TRUE(log().Report(ProtoValue()));
+    ASSERT_TRUE(log().Send());
+    ASSERT_TRUE(DriveUntilIdle());
+    MainThreadPump::For(30);
+    EXPECT_EQ(1u, server.RequestCount() - before);
   }
 }
 

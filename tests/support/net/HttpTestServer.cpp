@@ -228,7 +228,7 @@ bool HttpTestServer::Start() {
   ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_port = 0;
+  addr.sin_port = htons(m_options.port);
   if (::inet_pton(AF_INET, m_options.bindAddress.c_str(), &addr.sin_addr) != 1 ||
       ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       ::listen(m_listen, 256) != 0) {
@@ -443,6 +443,7 @@ bool HttpTestServer::ServeOne(Conn& c, std::string& buffer, int serial,
 }
 
 bool HttpTestServer::Answer(Conn& c, const Request& req, const Script& s, bool continueSent) {
+  if (s.closeUnanswered) return false;
   if (s.stallBeforeHeaders) {
     unsigned gen = m_stallGeneration;
     while (!m_stop && gen == m_stallGeneration)

@@ -58,12 +58,14 @@ class HttpTestServer {
     int delayMs = 0;               // pause before the answer
     bool close = false;            // close the connection after the answer
     std::string raw;               // when set: sent verbatim in place of an answer, then close
+    bool closeUnanswered = false;  // read the whole request, then close without a byte
   };
 
   using Handler = std::function<Script(const Request&)>;
 
   struct Options {
     std::string bindAddress = "127.0.0.1";  // "0.0.0.0" lets 127.0.0.2 and .3 reach it too
+    uint16_t port = 0;                      // 0: any free port
     std::string certPem;                    // both set: serve HTTPS
     std::string keyPem;
   };
