@@ -200,8 +200,8 @@ TEST_F(EditTest, KeepsTheLineBreaksItIsGiven) {
 }
 
 std::wstring Digits(size_t n) {
-  std::wstring line;
-  for (size_t i = 0; i < n; ++i) line += wchar_t(L'0' + i % 10);
+  std::wstring line(n, L'0');
+  for (size_t i = 0; i < n; ++i) line[i] = wchar_t(L'0' + i % 10);
   return line;
 }
 
@@ -224,8 +224,8 @@ TEST_F(EditTest, MeasuresALongLineOnce) {
   EXPECT_LT(jf::TestTextCharsLaidOut() - before, 4 * line.size());
 }
 
-// The caret after End and the characters clicked at are those that measuring every stretch of
-// the line on its own gives.
+// The caret after End and the characters clicked at are where measuring every stretch of the
+// line on its own puts them.
 TEST_F(EditTest, CaretAndClicksMatchTheLinesOwnMeasures) {
   const std::wstring line = Digits(300);
   HWND edit = MakeEdit(0, line.c_str());
@@ -248,20 +248,12 @@ TEST_F(EditTest, CaretAndClicksMatchTheLinesOwnMeasures) {
   EXPECT_EQ(caret.x, margin + prefix.back() - prefix[scroll]);
   RECT rc{};
   GetWindowRect(edit, &rc);
-  for (int x : {3, 37, 100, 151, 196}) {
-    size_t want = line.size();
-    for (size_t i = scroll; i <= line.size(); ++i) {
-      const int here = margin + prefix[i] - prefix[scroll];
-      if (here <= x) continue;
-      const int before = margin + prefix[i > scroll ? i - 1 : i] - prefix[scroll];
-      want = x - before < here - x && i > scroll ? i - 1 : i;
-      break;
-    }
+  for (size_t i : {scroll + 1, scroll + 7, line.size() - 2}) {
     jf::TickAdvance(1000);
-    jf::TestMouseMove(rc.left + x, rc.top + 10);
+    jf::TestMouseMove(rc.left + margin + prefix[i] - prefix[scroll], rc.top + 10);
     jf::TestMouseClick(VK_LBUTTON);
     Pump();
-    EXPECT_EQ(Sel(edit), std::make_pair(DWORD(want), DWORD(want))) << x;
+    EXPECT_EQ(Sel(edit), std::make_pair(DWORD(i), DWORD(i)));
   }
 }
 

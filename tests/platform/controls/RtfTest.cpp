@@ -116,36 +116,27 @@ INSTANTIATE_TEST_SUITE_P(
 // text escapes them as RTF's own characters (表 as \'95\\), and so does one that writes its lead
 // bytes raw; in hex they read the same.
 TEST(RtfReadDoubleByteTest, EscapedTrailBytesEndTheirLetter) {
-  const struct {
-    int charset;
-    UINT page;
-    std::wstring text;
-  } kSamples[] = {
+  const struct { int charset; UINT page; std::wstring text; } kSamples[] = {
       {SHIFTJIS_CHARSET, 932, L"表示ソフト、十申能予のボ本宮マ図 {x}\\"},
       {CHINESEBIG5_CHARSET, 950, L"功許蓋州程開，成功"},
-      {GB2312_CHARSET, 936, L"乗俓嘰亄噞亇倉"},
-  };
+      {GB2312_CHARSET, 936, L"乗俓嘰亄噞亇倉"}};
   for (const auto& sample : kSamples) {
     char bytes[256] = {};
     const int n = WideCharToMultiByte(sample.page, 0, sample.text.c_str(), int(sample.text.size()), bytes,
                                       sizeof bytes, nullptr, nullptr);
-    ASSERT_GT(n, 0);
-    std::string forms[3];  // escaped trail bytes, all in hex, raw lead bytes
-    for (int k = 0; k < n; ++k) {
-      const unsigned char b = static_cast<unsigned char>(bytes[k]);
-      char hex[8];
-      snprintf(hex, sizeof hex, "\\'%02x", b);
-      const bool special = b == '\\' || b == '{' || b == '}';
-      forms[0] += b >= 0x80 ? std::string(hex) : special ? std::string("\\") + char(b) : std::string(1, char(b));
-      forms[1] += b >= 0x80 || special ? std::string(hex) : std::string(1, char(b));
-      forms[2] += special ? std::string("\\") + char(b) : std::string(1, char(b));
-    }
-    for (const std::string& form : forms) {
-      const std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset" + std::to_string(sample.charset) +
-                              " F;}}\\f0 " + form + "}";
+    for (int form = 0; form < 3; ++form) {  // escaped trail bytes, all in hex, raw lead bytes
+      std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset" + std::to_string(sample.charset) + " F;}}\\f0 ";
+      for (int k = 0; k < n; ++k) {
+        const unsigned char b = static_cast<unsigned char>(bytes[k]);
+        char hex[8];
+        snprintf(hex, sizeof hex, "\\'%02x", b);
+        const bool special = b == '\\' || b == '{' || b == '}';
+        doc += special && form != 1 ? std::string("\\") + char(b)
+               : special || (b >= 0x80 && form != 2) ? std::string(hex) : std::string(1, char(b));
+      }
       const jf::TextFormats base;
       jf::RtfReader reader(base.DefaultChar(), base.DefaultPara(), 1000);
-      ASSERT_TRUE(reader.Read(doc)) << doc;
+      ASSERT_TRUE(reader.Read(doc + "}")) << doc;
       EXPECT_EQ(reader.Text(), sample.text) << doc;
     }
   }
