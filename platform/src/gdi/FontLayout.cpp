@@ -112,10 +112,15 @@ std::vector<int> FontLayout::CharEdges() const {
     }
   } while (pango_layout_iter_next_run(it));
   pango_layout_iter_free(it);
+  // A character inside a letter (a combining mark) and one outside every run (a line's end)
+  // stand where the one before them does.
+  int attrCount = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout_, &attrCount);
   std::vector<int> pixels(chars + 1);
-  long last = 0;  // a character outside every run (a line's end) stands where the one before ends
+  long last = 0;
   for (size_t i = 0; i < chars; ++i) {
-    if (edges[i] != LONG_MIN) last = edges[i];
+    const bool inside = i > 0 && i < size_t(attrCount) && !attrs[i].is_cursor_position;
+    if (edges[i] != LONG_MIN && !inside) last = edges[i];
     pixels[i] = static_cast<int>(std::lround(last / static_cast<double>(PANGO_SCALE)));
   }
   pixels[chars] = Extents().width;
