@@ -1,7 +1,8 @@
 // Documents in the rich text format as the text services stream them in (breaks, list text,
 // fonts of every character set and documents of every code page among them): read, written
 // back and read again (the same text and the same formats must come back), and short ones
-// laid out.
+// laid out. The text read, written again as raw Japanese or Chinese bytes with escaped trail
+// bytes, reads back the same.
 // fuzz-dict: rtf.dict
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +50,42 @@ void Compare(const jf::RtfReader& first, const jf::RtfReader& second, const std:
   }
 }
 
+// The text as a writer of raw double-byte text writes it in a Japanese or Chinese page: each
+// letter the page converts both ways as its bytes, lead bytes raw and in hex by turns, a trail
+// byte that is RTF's own character escaped; the other letters as \u.
+std::string RawDoubleByte(const std::wstring& text, UINT page) {
+  std::string out = "{\\rtf1\\ansi\\ansicpg" + std::to_string(page) + " ";
+  char hex[16];
+  bool hexLead = false;
+  for (wchar_t c : text) {
+    char bytes[4];
+    BOOL lost = FALSE;
+    wchar_t back = 0;
+    const int n = c < 0x10000 ? WideCharToMultiByte(page, 0, &c, 1, bytes, sizeof bytes, nullptr, &lost) : 0;
+    if (c == L'\r') {
+      out += "\\par ";
+    } else if (n > 0 && !lost && MultiByteToWideChar(page, 0, bytes, n, &back, 1) == 1 && back == c) {
+      for (int k = 0; k < n; ++k) {
+        const unsigned char b = static_cast<unsigned char>(bytes[k]);
+        snprintf(hex, sizeof hex, "\\'%02x", b);
+        if (b == '\\' || b == '{' || b == '}') out += std::string("\\") + char(b);
+        else if (b < 0x20 || (b >= 0x80 && (hexLead = !hexLead))) out += hex;
+        else out += char(b);
+      }
+    } else {
+      const unsigned u = unsigned(c);
+      auto unit = [&](unsigned v) { out += "\\u" + std::to_string(int(short(v))) + "?"; };
+      if (u >= 0x10000) {
+        unit(0xD800 + ((u - 0x10000) >> 10));
+        unit(0xDC00 + ((u - 0x10000) & 0x3FF));
+      } else {
+        unit(u);
+      }
+    }
+  }
+  return out + "}";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jf::RtfReader again(defaults.DefaultChar(), defaults.DefaultPara(), 32767);
   if (!again.Read(out, true)) Differs("reading", 0, out, text, L"");
   Compare(reader, again, out);
+  const std::string raw = RawDoubleByte(text, size % 2 ? 932 : 950);
+  jf::RtfReader rawRead(defaults.DefaultChar(), defaults.DefaultPara(), 32767);
+  if (!rawRead.Read(raw) || rawRead.Text() != text) Differs("raw double-byte text", 0, raw, text, rawRead.Text());
   if (text.size() <= 64) {
     jf::RichTextLayout::Options options;
     options.wrapWidth = 120;

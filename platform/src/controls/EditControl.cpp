@@ -1,14 +1,18 @@
-// The system "Edit" class, single-line: text, selection by mouse and keys, caret, limit,
-// password, number and read-only styles, the clipboard, notifications through WM_COMMAND
-// and colours through WM_CTLCOLOREDIT.
+// The system "Edit" class, single-line: text (a text set with line breaks is kept whole, its
+// breaks shown as symbols), selection by mouse and keys, caret, limit, password, number and
+// read-only styles, the clipboard, notifications through WM_COMMAND and colours through
+// WM_CTLCOLOREDIT. The line is laid out once for all its caret positions.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/src/controls/ControlDefault.h"
+#include "platform/src/controls/EditLine.h"
 #include "platform/src/controls/FontDc.h"
 #include "platform/src/controls/WindowExtraState.h"
 #include "platform/src/display/DisplayArea.h"
@@ -39,6 +43,7 @@ struct EditState {
   int leftMargin = kMargin;
   int rightMargin = kMargin;
   bool modified = false;  // changed by the user since the text was last set
+  EditLine line;  // the shown text's caret positions
 };
 
 // The text copied last, for a program without a display to hold the clipboard.
@@ -60,26 +65,34 @@ void Notify(HWND hwnd, WORD code) {
   SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd));
 }
 
+// The text as drawn: one line, so a line break it holds shows as the symbol of its character.
 std::wstring Shown(HWND hwnd, const EditState& s) {
   if (s.password != 0 && (Style(hwnd) & ES_PASSWORD) != 0) return std::wstring(s.text.size(), s.password);
-  return s.text;
+  std::wstring shown = s.text;
+  for (wchar_t& c : shown) {
+    if (c == L'\r') c = 0x240D;
+    else if (c == L'\n') c = 0x240A;
+    else if (c == 0x2028 || c == 0x2029) c = 0x2424;
+  }
+  return shown;
 }
 
-// The width of text[from, to) in the measuring DC's font.
-int Span(const FontDc& m, const std::wstring& text, size_t from, size_t to) {
-  return to <= from ? 0 : m.Width(text.c_str() + from, int(to - from));
-}
+// The x of every caret position from the line's start, laid out once for each text and font.
+const std::vector<int>& Carets(HWND hwnd, EditState& s) { return s.line.Carets(s.font, Shown(hwnd, s)); }
+
+// The first shown character, within the text.
+size_t First(const EditState& s, const std::vector<int>& xs) { return std::min(s.scroll, xs.size() - 1); }
 
 // The character boundary nearest to client x.
-size_t IndexAt(HWND hwnd, const EditState& s, int x) {
-  std::wstring shown = Shown(hwnd, s);
-  FontDc m(s.font);
-  int base = s.leftMargin;
-  size_t best = s.scroll;
-  for (size_t i = s.scroll; i <= shown.size(); ++i) {
-    int here = base + Span(m, shown, s.scroll, i);
+size_t IndexAt(HWND hwnd, EditState& s, int x) {
+  const std::vector<int>& xs = Carets(hwnd, s);
+  const size_t from = First(s, xs);
+  const int origin = s.leftMargin - xs[from];
+  size_t best = from;
+  for (size_t i = from; i < xs.size(); ++i) {
+    const int here = origin + xs[i];
     if (here > x) {
-      int before = base + Span(m, shown, s.scroll, i == 0 ? 0 : i - 1);
+      const int before = origin + xs[i > from ? i - 1 : from];
       return (x - before < here - x && i > 0) ? i - 1 : i;
     }
     best = i;
@@ -92,28 +105,26 @@ void ScrollToCaret(HWND hwnd, EditState& s) {
   RECT client{};
   GetClientRect(hwnd, &client);
   int room = std::max<int>(1, client.right - s.leftMargin - s.rightMargin);
-  std::wstring shown = Shown(hwnd, s);
-  FontDc m(s.font);
-  if (s.caret < s.scroll) s.scroll = s.caret;
-  while (s.scroll < s.caret && Span(m, shown, s.scroll, s.caret) > room) ++s.scroll;
-  if (s.scroll > shown.size()) s.scroll = shown.size();
+  const std::vector<int>& xs = Carets(hwnd, s);
+  const size_t caret = std::min(s.caret, xs.size() - 1);
+  if (caret < s.scroll) s.scroll = caret;
+  while (s.scroll < caret && xs[caret] - xs[s.scroll] > room) ++s.scroll;
 }
 
 // The thread's system caret follows the insertion point while the control has the focus.
-void PlaceCaret(HWND hwnd, const EditState& s) {
+void PlaceCaret(HWND hwnd, EditState& s) {
   if (!s.focused) return;
   RECT client{};
   GetClientRect(hwnd, &client);
-  std::wstring shown = Shown(hwnd, s);
-  FontDc m(s.font);
-  const int height = m.LineHeight();
-  const size_t from = std::min(s.scroll, shown.size());
-  const int x = s.leftMargin + Span(m, shown, from, std::max(from, std::min(s.caret, shown.size())));
+  const std::vector<int>& xs = Carets(hwnd, s);
+  const size_t from = First(s, xs);
+  const int height = FontDc(s.font).LineHeight();
+  const int x = s.leftMargin + xs[std::max(from, std::min(s.caret, xs.size() - 1))] - xs[from];
   SetCaretPos(x, std::max<int>(0, (client.bottom - height) / 2));
 }
 
 // A caret of the font's height, shown at the insertion point.
-void TakeCaret(HWND hwnd, const EditState& s) {
+void TakeCaret(HWND hwnd, EditState& s) {
   FontDc m(s.font);
   CreateCaret(hwnd, nullptr, 1, m.LineHeight());
   PlaceCaret(hwnd, s);
@@ -131,11 +142,12 @@ void Changed(HWND hwnd, EditState& s, bool textChanged) {
   }
 }
 
-std::wstring Filter(HWND hwnd, const std::wstring& in) {
+// The text in the style's case; what the user adds (`typed`) ends at its first line break.
+std::wstring Filter(HWND hwnd, const std::wstring& in, bool typed = true) {
   DWORD style = Style(hwnd);
   std::wstring out;
   for (wchar_t c : in) {
-    if (c == L'\r' || c == L'\n') break;  // one line only
+    if (typed && (c == L'\r' || c == L'\n')) break;
     if ((style & ES_UPPERCASE) != 0) c = wchar_t(towupper(c));
     if ((style & ES_LOWERCASE) != 0) c = wchar_t(towlower(c));
     out.push_back(c);
@@ -277,7 +289,7 @@ void OnKeyDown(HWND hwnd, EditState& s, UINT vk) {
   Changed(hwnd, s, false);
 }
 
-void Paint(HWND hwnd, const EditState& s) {
+void Paint(HWND hwnd, EditState& s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   if (dc == nullptr) return;
@@ -296,19 +308,21 @@ void Paint(HWND hwnd, const EditState& s) {
   }
   FillRect(dc, &client, brush != nullptr ? brush : GetSysColorBrush(plain ? COLOR_WINDOW : COLOR_BTNFACE));
   HGDIOBJ oldFont = SelectObject(dc, s.font != nullptr ? s.font : GetStockObject(DEFAULT_GUI_FONT));
-  std::wstring shown = Shown(hwnd, s);
+  const std::wstring shown = Shown(hwnd, s);
+  const std::vector<int>& xs = s.line.Carets(s.font, shown);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   int y = std::max<int>(0, (client.bottom - tm.tmHeight) / 2);
   SetBkMode(dc, TRANSPARENT);
-  size_t from = std::min(s.scroll, shown.size());
-  TextOutW(dc, s.leftMargin, y, shown.c_str() + from, int(shown.size() - from));
-  size_t a = std::max(SelMin(s), from), b = SelMax(s);
+  // Only the characters that start inside the control are drawn.
+  const size_t from = First(s, xs);
+  const int origin = s.leftMargin - xs[from];
+  size_t to = from;
+  while (to < shown.size() && origin + xs[to] < client.right) ++to;
+  TextOutW(dc, s.leftMargin, y, shown.c_str() + from, int(to - from));
+  size_t a = std::max(SelMin(s), from), b = std::min(SelMax(s), to);
   if (s.focused && b > a) {
-    SIZE before{}, sel{};
-    GetTextExtentPoint32W(dc, shown.c_str() + from, int(a - from), &before);
-    GetTextExtentPoint32W(dc, shown.c_str() + a, int(b - a), &sel);
-    RECT hl{s.leftMargin + before.cx, y, s.leftMargin + before.cx + sel.cx, y + tm.tmHeight};
+    RECT hl{origin + xs[a], y, origin + xs[b], y + tm.tmHeight};
     FillRect(dc, &hl, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     TextOutW(dc, hl.left, y, shown.c_str() + a, int(b - a));
@@ -331,7 +345,8 @@ constexpr DWORD kStylesNotDone = ES_CENTER | ES_RIGHT | ES_MULTILINE | ES_AUTOVS
 LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   auto s = std::make_shared<EditState>();
   auto cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-  if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) s->text = Filter(hwnd, cs->lpszName);
+  if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName))
+    s->text = Filter(hwnd, cs->lpszName, false);
   if ((Style(hwnd) & ES_PASSWORD) != 0) s->password = kDefaultPasswordChar;
   ControlStylesNotDone(hwnd, kStylesNotDone);
   EditStates::Attach(hwnd, std::move(s));
@@ -345,7 +360,7 @@ LRESULT OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnSetText(HWND hwnd, EditState& s, WPARAM wParam, LPARAM lParam) {
   auto text = reinterpret_cast<LPCWSTR>(lParam);
-  s.text = Filter(hwnd, text != nullptr ? text : L"");
+  s.text = Filter(hwnd, text != nullptr ? text : L"", false);  // line breaks and all
   s.anchor = s.caret = 0;
   s.scroll = 0;
   DefWindowProcW(hwnd, WM_SETTEXT, wParam, lParam);
@@ -365,6 +380,7 @@ LRESULT OnGetText(const EditState& s, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnSetFont(HWND hwnd, EditState& s, WPARAM wParam, LPARAM lParam) {
   s.font = reinterpret_cast<HFONT>(wParam);
+  s.line.Forget();
   if (s.focused) TakeCaret(hwnd, s);
   if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
   return 0;
@@ -518,7 +534,7 @@ LRESULT OnCaptureChanged(EditState& s) {
   return 0;
 }
 
-LRESULT OnPaint(HWND hwnd, const EditState& s) {
+LRESULT OnPaint(HWND hwnd, EditState& s) {
   Paint(hwnd, s);
   return 0;
 }

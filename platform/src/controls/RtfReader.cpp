@@ -101,6 +101,9 @@ bool RtfReader::Read(const std::string& data, bool document) {
             Byte(static_cast<unsigned char>(Hex(data[i]) * 16 + Hex(data[i + 1])));
             i += 2;
           }
+        } else if (lead_ && (s == '\\' || s == '{' || s == '}')) {
+          // The trail byte of a double-byte letter, escaped as the character it also is.
+          Byte(static_cast<unsigned char>(s));
         } else if (!SkipFallback()) {
           Symbol(s);
         }

@@ -4,10 +4,11 @@
 // one too), line breaks (\line, kept as '\v'), table rows (a tab between cells, a paragraph
 // per row), list text (\listtext, \pntext), \u with its fallback (\uc characters, a control
 // word or symbol counting as one) and bytes in the code page of the font's character set or
-// the document's (\ansicpg, \ansi, \mac, \pc, \pca); a symbol font's bytes are the
-// private-use letters U+F020 to U+F0FF. Other destinations are skipped. A stream
-// that nests too deep, ends inside a group or does not start as a document fails; numbers
-// are clamped, so nothing in the input can make the reader loop or grow without bound.
+// the document's (\ansicpg, \ansi, \mac, \pc, \pca); a double-byte letter's trail byte may
+// be escaped (\\, \{ or \}). A symbol font's bytes are the private-use letters U+F020 to
+// U+F0FF. Other destinations are skipped. A stream that nests too deep, ends inside a group
+// or does not start as a document fails; numbers are clamped, so nothing in the input can
+// make the reader loop or grow without bound.
 #pragma once
 #include <richedit.h>
 

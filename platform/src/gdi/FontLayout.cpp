@@ -1,9 +1,12 @@
 #include "platform/src/gdi/FontLayout.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 
 #include "platform/src/internal/utf.h"
+#include "platform/testing/hooks/textmeasure.h"
 
 namespace jf {
 
@@ -35,9 +38,14 @@ PangoContext* Context() {
   return tc.context;
 }
 
+std::atomic<unsigned long> g_charsLaidOut{0};
+
 }  // namespace
 
+unsigned long TestTextCharsLaidOut() { return g_charsLaidOut.load(); }
+
 FontLayout::FontLayout(const FontObject* font, const std::wstring& text) : utf8_(ToUtf8(text)) {
+  g_charsLaidOut += text.size();
   layout_ = pango_layout_new(Context());
   if (font) {
     pango_layout_set_font_description(layout_, font->Description());
@@ -72,6 +80,51 @@ int FontLayout::XOfChar(size_t index) const {
   PangoRectangle pos;
   pango_layout_index_to_pos(layout_, static_cast<int>(byte), &pos);
   return static_cast<int>(std::lround(pos.x / static_cast<double>(PANGO_SCALE)));
+}
+
+std::vector<int> FontLayout::CharEdges() const {
+  // The character each byte of the UTF-8 text belongs to.
+  std::vector<size_t> charOf(utf8_.size() + 1);
+  size_t chars = 0;
+  for (size_t b = 0; b < utf8_.size(); ++b) {
+    if ((static_cast<unsigned char>(utf8_[b]) & 0xC0) != 0x80) ++chars;
+    charOf[b] = chars - 1;
+  }
+  std::vector<long> edges(chars, LONG_MIN);
+  PangoLayoutIter* it = pango_layout_get_iter(layout_);
+  std::vector<int> widths;
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (!run) continue;
+    PangoRectangle logical;
+    pango_layout_iter_get_run_extents(it, nullptr, &logical);
+    // Each character's share of its cluster, from the run's start edge: the right one when the
+    // run goes right to left.
+    const PangoItem* item = run->item;
+    widths.assign(size_t(std::max(0, item->num_chars)), 0);
+    pango_glyph_item_get_logical_widths(run, utf8_.c_str(), widths.data());
+    const bool rtl = item->analysis.level % 2 != 0;
+    long x = rtl ? long(logical.x) + logical.width : logical.x;
+    const size_t first = charOf[size_t(item->offset)];
+    for (size_t k = 0; k < widths.size() && first + k < chars; ++k) {
+      edges[first + k] = x;
+      x += rtl ? -widths[k] : widths[k];
+    }
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  // A character inside a letter (a combining mark) and one outside every run (a line's end)
+  // stand where the one before them does.
+  int attrCount = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout_, &attrCount);
+  std::vector<int> pixels(chars + 1);
+  long last = 0;
+  for (size_t i = 0; i < chars; ++i) {
+    const bool inside = i > 0 && i < size_t(attrCount) && !attrs[i].is_cursor_position;
+    if (edges[i] != LONG_MIN && !inside) last = edges[i];
+    pixels[i] = static_cast<int>(std::lround(last / static_cast<double>(PANGO_SCALE)));
+  }
+  pixels[chars] = Extents().width;
+  return pixels;
 }
 
 void FontLayout::Show(cairo_t* cr, double x, double y) const {

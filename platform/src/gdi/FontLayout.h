@@ -2,6 +2,7 @@
 // antialiasing, so text coverage is the same in every colour channel).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/src/gdi/FontObject.h"
 
@@ -21,6 +22,8 @@ class FontLayout {
   int Baseline() const;
   // Pixel offset of the character at `index` of the wide text (its leading edge).
   int XOfChar(size_t index) const;
+  // XOfChar of every character and of the text's end (the width), in one pass over the runs.
+  std::vector<int> CharEdges() const;
   // Draws at (x, y), the layout's top-left, in the current source.
   void Show(cairo_t* cr, double x, double y) const;
 

@@ -132,9 +132,10 @@ BOOL WINAPI GetTextExtentExPointW(HDC hdc, LPCWSTR text, int length, int maxExte
   const PangoRectangle e = layout.Extents();
   *size = SIZE{e.width, FontLayout::Metrics(dc->attr.font.get()).tmHeight};
   if (fit || dx) {
+    const std::vector<int> edges = layout.CharEdges();
     int count = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-      const int end = layout.XOfChar(i + 1);
+      const int end = edges[std::min(i + 1, edges.size() - 1)];
       if (fit && end > maxExtent) break;
       if (dx) dx[i] = end;
       ++count;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/testing/hooks/textmeasure.h"
 #include "tests/platform/display/DisplayTestWindow.h"
 #include "tests/support/StreamCapture.h"
 #include "tests/support/TraceSettingScope.h"
@@ -183,6 +184,77 @@ TEST_F(EditTest, MouseSelectsByDragAndWordByDoubleClick) {
   jf::TestMouseClick(VK_LBUTTON);
   Pump();
   EXPECT_EQ(Sel(edit), std::make_pair(DWORD(0), DWORD(5)));
+}
+
+// A single-line edit keeps the line breaks it is given, at its creation or set, and gives
+// them back whole.
+TEST_F(EditTest, KeepsTheLineBreaksItIsGiven) {
+  HWND edit = MakeEdit(0, L"one\ntwo");
+  EXPECT_EQ(Text(edit), L"one\ntwo");
+  SetWindowTextW(edit, L"C:\\Games\r\nsecond");
+  EXPECT_EQ(GetWindowTextLengthW(edit), 16);
+  jf::TestKeyPress(VK_END);
+  jf::TestTypeText(L"x");
+  Pump();
+  EXPECT_EQ(Text(edit), L"C:\\Games\r\nsecondx");
+}
+
+std::wstring Digits(size_t n) {
+  std::wstring line(n, L'0');
+  for (size_t i = 0; i < n; ++i) line[i] = wchar_t(L'0' + i % 10);
+  return line;
+}
+
+// A long line is laid out once for all its caret positions: a paste, Home, End, a click and a
+// selection do not measure it again for every character.
+TEST_F(EditTest, MeasuresALongLineOnce) {
+  const std::wstring line = Digits(4000);
+  HWND edit = MakeEdit(0);
+  const unsigned long before = jf::TestTextCharsLaidOut();
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+  jf::TestKeyPress(VK_HOME);
+  jf::TestKeyPress(VK_END);
+  RECT rc{};
+  GetWindowRect(edit, &rc);
+  jf::TestMouseMove(rc.left + 100, rc.top + 10);
+  jf::TestMouseClick(VK_LBUTTON);
+  Shift(VK_HOME);
+  Pump();
+  EXPECT_EQ(GetWindowTextLengthW(edit), 4000);
+  EXPECT_LT(jf::TestTextCharsLaidOut() - before, 4 * line.size());
+}
+
+// The caret after End and the characters clicked at are where measuring every stretch of the
+// line on its own puts them.
+TEST_F(EditTest, CaretAndClicksMatchTheLinesOwnMeasures) {
+  const std::wstring line = Digits(300);
+  HWND edit = MakeEdit(0, line.c_str());
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  std::vector<int> prefix(line.size() + 1);
+  for (size_t i = 1; i <= line.size(); ++i) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, line.c_str(), int(i), &size);
+    prefix[i] = size.cx;
+  }
+  DeleteDC(dc);
+  const int margin = 2, room = 200 - 2 * margin;
+  size_t scroll = 0;
+  while (prefix.back() - prefix[scroll] > room) ++scroll;
+  jf::TestKeyPress(VK_END);
+  Pump();
+  POINT caret{};
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.x, margin + prefix.back() - prefix[scroll]);
+  RECT rc{};
+  GetWindowRect(edit, &rc);
+  for (size_t i : {scroll + 1, scroll + 7, line.size() - 2}) {
+    jf::TickAdvance(1000);
+    jf::TestMouseMove(rc.left + margin + prefix[i] - prefix[scroll], rc.top + 10);
+    jf::TestMouseClick(VK_LBUTTON);
+    Pump();
+    EXPECT_EQ(Sel(edit), std::make_pair(DWORD(i), DWORD(i)));
+  }
 }
 
 TEST_F(EditTest, ParentBrushColoursTheControlAndFontsAreKept) {

@@ -1,6 +1,7 @@
 // The text services' RTF reader and writer and their format store, without a host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -111,6 +112,36 @@ INSTANTIATE_TEST_SUITE_P(
                  L"y"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
+// Shift-JIS, Big5 and GBK take 0x5C, 0x7B and 0x7D as trail bytes: a writer of raw double-byte
+// text escapes them as RTF's own characters (表 as \'95\\), and so does one that writes its lead
+// bytes raw; in hex they read the same.
+TEST(RtfReadDoubleByteTest, EscapedTrailBytesEndTheirLetter) {
+  const struct { int charset; UINT page; std::wstring text; } kSamples[] = {
+      {SHIFTJIS_CHARSET, 932, L"表示ソフト、十申能予のボ本宮マ図 {x}\\"},
+      {CHINESEBIG5_CHARSET, 950, L"功許蓋州程開，成功"},
+      {GB2312_CHARSET, 936, L"乗俓嘰亄噞亇倉"}};
+  for (const auto& sample : kSamples) {
+    char bytes[256] = {};
+    const int n = WideCharToMultiByte(sample.page, 0, sample.text.c_str(), int(sample.text.size()), bytes,
+                                      sizeof bytes, nullptr, nullptr);
+    for (int form = 0; form < 3; ++form) {  // escaped trail bytes, all in hex, raw lead bytes
+      std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset" + std::to_string(sample.charset) + " F;}}\\f0 ";
+      for (int k = 0; k < n; ++k) {
+        const unsigned char b = static_cast<unsigned char>(bytes[k]);
+        char hex[8];
+        snprintf(hex, sizeof hex, "\\'%02x", b);
+        const bool special = b == '\\' || b == '{' || b == '}';
+        doc += special && form != 1 ? std::string("\\") + char(b)
+               : special || (b >= 0x80 && form != 2) ? std::string(hex) : std::string(1, char(b));
+      }
+      const jf::TextFormats base;
+      jf::RtfReader reader(base.DefaultChar(), base.DefaultPara(), 1000);
+      ASSERT_TRUE(reader.Read(doc + "}")) << doc;
+      EXPECT_EQ(reader.Text(), sample.text) << doc;
+    }
+  }
+}
+
 TEST(RtfFormatsTest, GroupsAndPlainGoBackAndParagraphsKeepTheirOwn) {
   const jf::TextFormats defaults;
   jf::RtfReader reader(defaults.DefaultChar(), defaults.DefaultPara(), 100);
@@ -214,8 +245,8 @@ TEST(RtfWriterTest, SymbolFontLettersRoundTrip) {
 }
 
 // The fuzz target's seeds written as word processors write documents: a list, breaks, a
-// Japanese, a Russian and a Mac and DOS document read as their writers meant, and read again
-// once written.
+// Japanese, a Russian, a Mac and DOS document and raw double-byte text read as their writers
+// meant, and read again once written.
 TEST(RtfWriterTest, WordProcessorDocumentsReadAndRoundTrip) {
   const struct {
     const char* file;
@@ -227,6 +258,7 @@ TEST(RtfWriterTest, WordProcessorDocumentsReadAndRoundTrip) {
       {"shift-jis.rtf", L"日本語テキスト。表\rASCII あア"},
       {"cyrillic.rtf", L"Привет, мир!\rcafé Спасибо"},
       {"mac-dos.rtf", L"café — “ quoted\ré── ðø\tx y"},
+      {"escaped-trail-bytes.rtf", L"功許蓋州程開，成功\r表示ソフト、十申能予"},
   };
   const jf::TextFormats base;
   for (const auto& seed : kSeeds) {

@@ -62,6 +62,21 @@ TEST_F(EditTest, TypingGoesThroughTheNativeWindow) {
   EXPECT_EQ(log_.Of("textchanged").size(), 5u);
 }
 
+// Line breaks stay in the text, set before the native window opens or while it is open.
+TEST_F(EditTest, LineBreaksStayInTheText) {
+  CEditUI* edit = MakeEdit();
+  edit->SetText(L"C:\\Games\r\nsecond");
+  Click(50, 25);
+  HWND native = edit->GetNativeWindow();
+  ASSERT_NE(native, nullptr);
+  Key(VK_END);
+  Type(L"x");
+  EXPECT_EQ(edit->GetText(), L"C:\\Games\r\nsecondx");
+  edit->SetText(L"one\ntwo");
+  EXPECT_EQ(edit->GetText(), L"one\ntwo");
+  EXPECT_EQ(WindowText(native), L"one\ntwo");
+}
+
 TEST_F(EditTest, LimitsReadOnlyNumbersAndDisabled) {
   CEditUI* edit = MakeEdit();
   edit->SetAttribute(L"maxchar", L"3");
