@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "tests/ui/base/SmallStack.h"
 #include "tests/ui/list/ListTestHost.h"
 #include "tests/ui/window/RemoveControl.h"
 #include "ui/control/CheckBoxUI.h"
@@ -155,6 +156,45 @@ TEST_F(TreeTest, ChecksGoDownADeepTree) {
   view_->SetItemCheckBox(false);
   EXPECT_EQ(Checked(), std::string(kDepth, '0'));
   EXPECT_EQ(changes(), size_t(2 * kDepth));
+}
+
+// Every walk down a chain deeper than a 1 MB stack holds frames goes without the stack:
+// folding and unfolding from the top, a built chain joining the view, another inserted
+// at a row, the node's removal and the deletion of a chain outside any view.
+TEST_F(TreeTest, DeepChainsWalkWithoutTheStack) {
+  const int kDepth = 20000;
+  auto chain = [](CTreeNodeUI* top, int depth, CTreeNodeUI** last = nullptr) {
+    CTreeNodeUI* at = top;
+    for (int i = 1; i < depth; ++i) {
+      auto* next = new CTreeNodeUI;
+      EXPECT_TRUE(at->Add(next));
+      at = next;
+    }
+    if (last) *last = at;
+    return top;
+  };
+  uitest::RunOnSmallStack([&] {
+    CTreeNodeUI* top = Node(L"top");
+    CTreeNodeUI* last = nullptr;
+    view_->Add(top);
+    chain(top, kDepth, &last);
+    ASSERT_EQ(view_->GetCount(), kDepth);
+    EXPECT_EQ(last->GetTreeIndex(), kDepth - 1);
+    top->GetFolderButton()->SetSelected(true);
+    EXPECT_FALSE(last->IsVisible());
+    top->GetFolderButton()->SetSelected(false);
+    EXPECT_TRUE(last->IsVisible());
+    CTreeNodeUI* built = chain(Node(L"built"), kDepth);
+    view_->Add(built);
+    EXPECT_EQ(view_->AddAt(chain(Node(L"ins"), kDepth), 2 * kDepth), 3 * kDepth);
+    EXPECT_EQ(built->GetTreeIndex(), kDepth);
+    EXPECT_EQ(Narrow(view_->GetItemAt(2 * kDepth)->GetName()), "ins");
+    EXPECT_TRUE(view_->RemoveNode(static_cast<CTreeNodeUI*>(view_->GetItemAt(2 * kDepth))));
+    EXPECT_TRUE(view_->RemoveNode(built));
+    EXPECT_TRUE(top->Remove(top->GetChildNode(0)));
+    EXPECT_EQ(view_->GetCount(), 1);
+    delete chain(Node(L"loose"), kDepth);
+  });
 }
 
 TEST_F(TreeTest, RemovingSubtreesLeavesTheParentSound) {
