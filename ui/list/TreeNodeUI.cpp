@@ -200,14 +200,15 @@ bool CTreeNodeUI::Remove(CControlUI* control) {
 }
 
 CUIPtrArray CTreeNodeUI::TakeSubtree() {
-  // Pre-order, then reversed: every node comes after all the nodes below it.
+  // Pre-order, the order of the rows, then reversed: every node comes after all the nodes
+  // below it, and the last rows come first.
   CUIPtrArray order;
   std::vector<CTreeNodeUI*> pending{this};
   while (!pending.empty()) {
     CTreeNodeUI* node = pending.back();
     pending.pop_back();
     order.Add(node);
-    for (int i = 0; i < node->m_childNodes.GetSize(); ++i) pending.push_back(node->GetChildNode(i));
+    for (int i = node->m_childNodes.GetSize() - 1; i >= 0; --i) pending.push_back(node->GetChildNode(i));
   }
   CUIPtrArray subtree;
   for (int i = order.GetSize() - 1; i >= 0; --i) {

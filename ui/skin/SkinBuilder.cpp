@@ -108,7 +108,8 @@ CControlUI* CSkinBuilder::Build(LPCWSTR xml, LPCWSTR type, IDialogBuilderCallbac
   }
   // Its deepest elements sit one level below the root's children, which join at the base.
   if (m_baseDepth + m_markup.GetDepth() - 1 > kMaxTreeDepth) {
-    LogWarn(__LINE__, L"skin refused, its tree would nest too deeply: %s%s", IS_INTRESOURCE(xml) ? L"#" : xml);
+    LPCWSTR what = IS_INTRESOURCE(xml) ? L"a resource" : xml[0] == L'<' ? L"markup text" : xml;
+    LogWarn(__LINE__, L"skin refused, its tree would nest too deeply: %s%s", what);
     return nullptr;
   }
   return Create(callback, manager, parent);
