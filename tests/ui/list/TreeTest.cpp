@@ -163,37 +163,36 @@ TEST_F(TreeTest, ChecksGoDownADeepTree) {
 // at a row, the node's removal and the deletion of a chain outside any view.
 TEST_F(TreeTest, DeepChainsWalkWithoutTheStack) {
   const int kDepth = 20000;
-  auto chain = [](CTreeNodeUI* top, int depth, CTreeNodeUI** last = nullptr) {
-    CTreeNodeUI* at = top;
-    for (int i = 1; i < depth; ++i) {
-      auto* next = new CTreeNodeUI;
-      EXPECT_TRUE(at->Add(next));
-      at = next;
+  // Grows a chain below top node by node; returns its last node.
+  auto chain = [](CTreeNodeUI* at) {
+    for (int i = 1; i < kDepth; ++i) {
+      EXPECT_TRUE(at->Add(new CTreeNodeUI));
+      at = at->GetChildNode(0);
     }
-    if (last) *last = at;
-    return top;
+    return at;
   };
   uitest::RunOnSmallStack([&] {
-    CTreeNodeUI* top = Node(L"top");
-    CTreeNodeUI* last = nullptr;
+    CTreeNodeUI *top = Node(L"top"), *built = Node(L"built"), *ins = Node(L"ins");
     view_->Add(top);
-    chain(top, kDepth, &last);
+    CTreeNodeUI* last = chain(top);
     ASSERT_EQ(view_->GetCount(), kDepth);
     EXPECT_EQ(last->GetTreeIndex(), kDepth - 1);
     top->GetFolderButton()->SetSelected(true);
     EXPECT_FALSE(last->IsVisible());
     top->GetFolderButton()->SetSelected(false);
     EXPECT_TRUE(last->IsVisible());
-    CTreeNodeUI* built = chain(Node(L"built"), kDepth);
+    chain(built), chain(ins);
     view_->Add(built);
-    EXPECT_EQ(view_->AddAt(chain(Node(L"ins"), kDepth), 2 * kDepth), 3 * kDepth);
+    EXPECT_EQ(view_->AddAt(ins, 2 * kDepth), 3 * kDepth);
     EXPECT_EQ(built->GetTreeIndex(), kDepth);
-    EXPECT_EQ(Narrow(view_->GetItemAt(2 * kDepth)->GetName()), "ins");
-    EXPECT_TRUE(view_->RemoveNode(static_cast<CTreeNodeUI*>(view_->GetItemAt(2 * kDepth))));
+    EXPECT_EQ(ins->GetTreeIndex(), 2 * kDepth);
+    EXPECT_TRUE(view_->RemoveNode(ins));
     EXPECT_TRUE(view_->RemoveNode(built));
     EXPECT_TRUE(top->Remove(top->GetChildNode(0)));
     EXPECT_EQ(view_->GetCount(), 1);
-    delete chain(Node(L"loose"), kDepth);
+    CTreeNodeUI* loose = Node(L"loose");
+    chain(loose);
+    delete loose;
   });
 }
 

@@ -3,6 +3,7 @@
 // bounded number of controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,21 +20,16 @@ using namespace SkinUI;
 
 namespace {
 
-// The children of a control: a container's, or the tree a child layout built.
-CContainerUI* Box(CControlUI* control) {
-  if (auto* child = static_cast<CChildLayoutUI*>(control->GetInterface(L"ChildLayout"))) return child;
-  return static_cast<CContainerUI*>(control->GetInterface(L"Container"));
-}
-
-// The depth of the deepest control below root (root alone: 0).
+// The depth of the deepest control below root (root alone: 0), a child layout's tree counted.
 int Depth(CControlUI* root) {
   int deepest = 0;
   std::vector<std::pair<CControlUI*, int>> pending{{root, 0}};
   while (!pending.empty()) {
     auto [control, depth] = pending.back();
     pending.pop_back();
-    if (depth > deepest) deepest = depth;
-    CContainerUI* box = Box(control);
+    deepest = std::max(deepest, depth);
+    CContainerUI* box = static_cast<CChildLayoutUI*>(control->GetInterface(L"ChildLayout"));
+    if (!box) box = static_cast<CContainerUI*>(control->GetInterface(L"Container"));
     for (int i = 0; box && i < box->GetCount(); ++i) pending.push_back({box->GetItemAt(i), depth + 1});
   }
   return deepest;
@@ -87,8 +83,7 @@ TEST(SkinDepth, OneDepthForTheWholeTreeWithinAOneMegabyteStack) {
       ASSERT_NE(root, nullptr);
       ASSERT_TRUE(host.manager.AttachDialog(root));
       EXPECT_EQ(Depth(root), c.depth);
-      std::wstring name = c.file;
-      name.resize(name.size() - 5);
+      std::wstring name(c.file, wcslen(c.file) - 5);
       int documents = 0;
       while (host.manager.FindControl((name + std::to_wstring(documents)).c_str())) ++documents;
       EXPECT_EQ(documents, c.documents);
