@@ -12,22 +12,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SkinUI::CSkinBuilder builder;
   SkinUI::CSkinMarkup& markup = *builder.GetMarkup();
   if (!markup.LoadFromMem(data, static_cast<DWORD>(size))) return 0;
-  // Walk every element and attribute the parse produced.
-  SkinUI::CSkinMarkupNode stack[300];
-  int depth = 0;
-  stack[depth++] = markup.GetRoot();
+  // Walk every element and attribute the parse produced; the deepest level found is the
+  // depth the parser reports.
+  struct Entry {
+    SkinUI::CSkinMarkupNode node;
+    int level;
+  };
+  Entry stack[300];
+  int depth = 0, deepest = 0;
+  bool whole = true;
+  stack[depth++] = {markup.GetRoot(), 0};
   while (depth > 0) {
-    SkinUI::CSkinMarkupNode node = stack[--depth];
-    if (!node.IsValid()) continue;
-    for (int i = 0; i < node.GetAttributeCount(); ++i) {
-      (void)node.GetAttributeName(i);
-      (void)node.GetAttributeValue(i);
+    Entry entry = stack[--depth];
+    if (!entry.node.IsValid()) continue;
+    if (entry.level > deepest) deepest = entry.level;
+    for (int i = 0; i < entry.node.GetAttributeCount(); ++i) {
+      (void)entry.node.GetAttributeName(i);
+      (void)entry.node.GetAttributeValue(i);
     }
     if (depth < 298) {
-      stack[depth++] = node.GetSibling();
-      stack[depth++] = node.GetChild();
+      stack[depth++] = {entry.node.GetSibling(), entry.level};
+      stack[depth++] = {entry.node.GetChild(), entry.level + 1};
+    } else {
+      whole = false;
     }
   }
+  if (whole && markup.GetRoot().IsValid() && deepest != markup.GetDepth()) __builtin_trap();
   delete builder.Create(static_cast<SkinUI::IDialogBuilderCallback*>(nullptr), nullptr, nullptr);
   return 0;
 }

@@ -132,14 +132,15 @@ class CWindowManagerUI : public IRenderResources, public CSkinResourceLocation {
   // ---- Tree ----
   bool AttachDialog(CControlUI* root);
   bool InitControls(CControlUI* control, CControlUI* parent = nullptr);
-  // The initialisation of a tree, nested ones included: the outermost starts the count of
-  // the skin documents that the tree's child layouts open, so that one tree's files are
-  // bounded in all.
+  // The initialisation of a tree, nested ones included: the outermost starts the counts of
+  // the skin documents that the tree's child layouts open and of the controls they create,
+  // so that one tree's files are bounded in all.
   void BeginTreeInit() {
-    if (m_initDepth++ == 0) m_treeDocuments = 0;
+    if (m_initDepth++ == 0) m_treeDocuments = m_treeControls = 0;
   }
   void EndTreeInit() { --m_initDepth; }
   int& TreeDocuments() { return m_treeDocuments; }
+  int& TreeControls() { return m_treeControls; }
   void ReapObjects(CControlUI* control);
   CControlUI* FindControl(LPCWSTR name) const;
   CControlUI* FindControlAt(POINT pt) const;
@@ -361,6 +362,7 @@ class CWindowManagerUI : public IRenderResources, public CSkinResourceLocation {
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   int m_initDepth = 0;
   int m_treeDocuments = 0;
+  int m_treeControls = 0;
 };
 
 }  // namespace SkinUI

@@ -204,6 +204,8 @@ const UIImageInfo* CWindowManagerUI::GetImageEx(LPCWSTR name, LPCWSTR type, DWOR
 const UIImageInfo* CWindowManagerUI::AddImage(LPCWSTR name, LPCWSTR type, DWORD mask) {
   if (!name || !name[0]) return nullptr;
   if (type && (name[0] < L'0' || name[0] > L'9')) return nullptr;
+  // A name already held keeps its image: nothing is decoded only to be thrown away.
+  if (m_images.Find(name, false)) return nullptr;
   UIImageInfo* image = CSkinRenderer::LoadImage(name, type, mask);
   if (!image) return nullptr;
   image->sResType = type;

@@ -84,7 +84,32 @@ bool CUIStringMap::Insert(const wchar_t* key, void* data) {
   if (m_aT[slot]) m_aT[slot]->prev = item;
   m_aT[slot] = item;
   ++m_nCount;
+  if (m_nCount > 2 * m_nBuckets) Grow();
   return true;
+}
+
+void CUIStringMap::Grow() {
+  // Past two items a bucket the chains would lengthen with every name: the table doubles, so
+  // that a lookup stays short however many names a window holds.
+  if (m_nBuckets > (1 << 28)) return;
+  int size = m_nBuckets * 2 + 1;
+  Item** table = static_cast<Item**>(calloc(static_cast<size_t>(size), sizeof(Item*)));
+  if (!table) return;
+  for (int i = 0; i < m_nBuckets; ++i) {
+    Item* item = m_aT[i];
+    while (item) {
+      Item* next = item->next;
+      unsigned slot = HashKey(item->key.GetData()) % static_cast<unsigned>(size);
+      item->prev = nullptr;
+      item->next = table[slot];
+      if (table[slot]) table[slot]->prev = item;
+      table[slot] = item;
+      item = next;
+    }
+  }
+  free(m_aT);
+  m_aT = table;
+  m_nBuckets = size;
 }
 
 void* CUIStringMap::Set(const wchar_t* key, void* data) {

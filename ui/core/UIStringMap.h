@@ -1,6 +1,6 @@
 // A hash table from wide-string keys to untyped pointers. It owns its items and key copies,
 // never the data. A found item moves to the head of its chain, so repeated lookups of one
-// name stay short.
+// name stay short; the table grows as it fills, so that chains stay short however many keys.
 #pragma once
 
 #include "ui/core/UIString.h"
@@ -21,6 +21,7 @@ class CUIStringMap {
   bool Remove(const wchar_t* key);
   void RemoveAll();
   int GetSize() const { return m_nCount; }
+  int GetBucketCount() const { return m_nBuckets; }
   const wchar_t* GetAt(int index) const;
   const wchar_t* operator[](int index) const { return GetAt(index); }
 
@@ -35,6 +36,7 @@ class CUIStringMap {
   unsigned Bucket(const wchar_t* key) const;
   Item* Lookup(const wchar_t* key, bool optimize) const;
   void FreeItems();
+  void Grow();
 
   Item** m_aT;
   int m_nBuckets;

@@ -1,6 +1,7 @@
 #include "ui/list/ListBodyUI.h"
 
 #include "ui/base/ScrollBarUI.h"
+#include "ui/list/IListItemUI.h"
 #include "ui/list/ListHeaderUI.h"
 #include "ui/list/ListUI.h"
 #include "ui/list/UIListInfo.h"
@@ -8,6 +9,21 @@
 namespace SkinUI {
 
 CListBodyUI::CListBodyUI(CListUI* owner) : m_owner(owner) {}
+
+int CListBodyUI::GetItemIndex(CControlUI* control) const {
+  auto* row = control ? static_cast<IListItemUI*>(control->GetInterface(L"ListItem")) : nullptr;
+  if (row && GetItemAt(row->GetIndex()) == control) return row->GetIndex();
+  return CVerticalLayoutUI::GetItemIndex(control);
+}
+
+bool CListBodyUI::RemoveAt(int index) {
+  CControlUI* control = GetItemAt(index);
+  if (!control) return false;
+  NeedUpdate();
+  m_items.Remove(index);
+  DestroyChild(control);
+  return true;
+}
 
 void CListBodyUI::SetPos(RECT rcPos) {
   CListHeaderUI* header = m_owner ? m_owner->GetHeader() : nullptr;

@@ -14,6 +14,11 @@ class CListBodyUI : public CVerticalLayoutUI {
   void SetPos(RECT rc) override;
   void SetScrollPos(SIZE pos) override;
   void DoEvent(UIEventRecord& event) override;
+  // A row knows its own number, which the list keeps as rows come and go: checked, it
+  // spares a search of every row.
+  int GetItemIndex(CControlUI* control) const override;
+  // The row at index leaves without a search for it (the list detaches its rows first).
+  bool RemoveAt(int index) override;
 
  private:
   CListUI* m_owner;

@@ -1,5 +1,6 @@
 #include "ui/list/ListUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -258,10 +259,16 @@ void CListUI::SetPos(RECT rc) {
     m_header->SetPos(m_header->GetPos());
   }
   m_placingHeader = false;
+  const int columns = m_listInfo.columns;
+  RECT before[UIListInfo::kMaxColumns];
+  std::copy(m_listInfo.column, m_listInfo.column + columns, before);
   ReadColumns();
   if (hidden) SetHeaderItemsVisible(false);
-  // The rows follow the new columns; the header stays where it is.
-  m_list->SetPos(m_list->GetPos());
+  // The rows follow the columns when they moved; the header stays where it is. Placed once
+  // more only then, lists inside lists are laid out once each, not twice per list around them.
+  bool moved = columns != m_listInfo.columns;
+  for (int i = 0; !moved && i < columns; ++i) moved = !::EqualRect(&before[i], &m_listInfo.column[i]);
+  if (moved) m_list->SetPos(m_list->GetPos());
 }
 
 void CListUI::OnHeaderPlaced() {

@@ -1,6 +1,7 @@
 #include "ui/list/TreeNodeUI.h"
 
 #include <cwchar>
+#include <vector>
 
 #include "ui/control/CheckBoxUI.h"
 #include "ui/control/LabelUI.h"
@@ -48,14 +49,25 @@ CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parent)
 }
 
 CTreeNodeUI::~CTreeNodeUI() {
-  // Child nodes outside a view belong to their node; those in a view are rows of it.
+  // Child nodes outside a view belong to their node; those in a view are rows of it. The
+  // nodes this one owns, at any depth, are gathered without the stack, each left without
+  // children, so that no destructor deletes further.
   if (m_treeView) return;
-  CUIPtrArray children(m_childNodes);
+  std::vector<CTreeNodeUI*> owned, pending;
+  auto push = [&pending](CTreeNodeUI* node) {
+    for (int i = node->m_childNodes.GetSize() - 1; i >= 0; --i) pending.push_back(node->GetChildNode(i));
+  };
+  push(this);
   m_childNodes.Empty();
-  for (int i = 0; i < children.GetSize(); ++i) {
-    CTreeNodeUI* child = static_cast<CTreeNodeUI*>(children[i]);
-    if (!child->GetTreeView()) delete child;
+  while (!pending.empty()) {
+    CTreeNodeUI* node = pending.back();
+    pending.pop_back();
+    if (node->GetTreeView()) continue;
+    owned.push_back(node);
+    push(node);
+    node->m_childNodes.Empty();
   }
+  for (CTreeNodeUI* node : owned) delete node;
 }
 
 LPCWSTR CTreeNodeUI::GetClass() const { return L"TreeNodeUI"; }
@@ -135,7 +147,7 @@ bool CTreeNodeUI::AddChildNode(CTreeNodeUI* node) {
   CTreeNodeUI* last = GetLastNode();
   Attach(node);
   if (m_treeView) {
-    int at = m_treeView->GetItemIndex(last);
+    int at = last->GetTreeView() == m_treeView ? last->GetTreeIndex() : m_treeView->GetItemIndex(last);
     if (at < 0 || m_treeView->AddAt(node, at + 1) < 0) {
       node->m_parentNode = nullptr;
       return false;
@@ -177,15 +189,35 @@ bool CTreeNodeUI::Remove(CControlUI* control) {
   CTreeNodeUI* node = control ? static_cast<CTreeNodeUI*>(control->GetInterface(L"TreeNode")) : nullptr;
   // Only child nodes: the row layout and its buttons are this node's own for its whole life.
   if (!node || m_childNodes.Find(node) < 0) return false;
-  // Its subtree first, walking a copy: each removal changes the child arrays.
-  CUIPtrArray grandChildren(node->m_childNodes);
-  for (int i = 0; i < grandChildren.GetSize(); ++i) node->Remove(static_cast<CTreeNodeUI*>(grandChildren[i]));
   DetachChildNode(node);
-  if (m_treeView)
-    m_treeView->RemoveNode(node);
-  else
-    CWindowManagerUI::DeleteUnwound(node->GetManager(), node);
+  if (m_treeView) return m_treeView->RemoveNode(node);
+  CUIPtrArray subtree = node->TakeSubtree();
+  for (int i = 0; i < subtree.GetSize(); ++i) {
+    auto* each = static_cast<CTreeNodeUI*>(subtree[i]);
+    CWindowManagerUI::DeleteUnwound(each->GetManager(), each);
+  }
   return true;
+}
+
+CUIPtrArray CTreeNodeUI::TakeSubtree() {
+  // Pre-order, the order of the rows, then reversed: every node comes after all the nodes
+  // below it, and the last rows come first.
+  CUIPtrArray order;
+  std::vector<CTreeNodeUI*> pending{this};
+  while (!pending.empty()) {
+    CTreeNodeUI* node = pending.back();
+    pending.pop_back();
+    order.Add(node);
+    for (int i = node->m_childNodes.GetSize() - 1; i >= 0; --i) pending.push_back(node->GetChildNode(i));
+  }
+  CUIPtrArray subtree;
+  for (int i = order.GetSize() - 1; i >= 0; --i) {
+    auto* node = static_cast<CTreeNodeUI*>(order[i]);
+    node->m_childNodes.Empty();
+    if (node != this) node->m_parentNode = nullptr;
+    subtree.Add(node);
+  }
+  return subtree;
 }
 
 void CTreeNodeUI::RemoveAll() {
@@ -198,7 +230,11 @@ CTreeNodeUI* CTreeNodeUI::GetChildNode(int index) const {
 }
 
 int CTreeNodeUI::GetTreeIndex() const {
-  return m_treeView ? m_treeView->GetItemIndex(const_cast<CTreeNodeUI*>(this)) : -1;
+  if (!m_treeView) return -1;
+  // The view numbers its rows as they move: the number, once checked, spares a search.
+  int index = GetIndex();
+  if (index >= 0 && m_treeView->GetItemAt(index) == this) return index;
+  return m_treeView->GetItemIndex(const_cast<CTreeNodeUI*>(this));
 }
 
 CTreeNodeUI* CTreeNodeUI::GetLastNode() {

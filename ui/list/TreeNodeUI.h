@@ -38,6 +38,9 @@ class CTreeNodeUI : public CListContainerElementUI {
   CTreeNodeUI* GetParentNode() const { return m_parentNode; }
   CTreeViewUI* GetTreeView() const { return m_treeView; }
   void SetTreeView(CTreeViewUI* view) { m_treeView = view; }
+  // Takes this node's subtree apart: every node in it, each after all the nodes below it and
+  // this node last, left without child nodes and, but for this node, without a parent.
+  CUIPtrArray TakeSubtree();
   // This node's row index in its view, -1 without one.
   int GetTreeIndex() const;
   // The last node of this node's subtree (itself when it has no children).

@@ -65,25 +65,44 @@ bool CTreeViewUI::Add(CControlUI* control) {
 
 bool CTreeViewUI::Add(CTreeNodeUI* node) {
   if (!IsNodeClass(node)) return false;
-  Prepare(node);
-  CListUI::Add(node);
-  CUIPtrArray children = node->GetChildNodes();
-  for (int i = 0; i < children.GetSize(); ++i) Add(static_cast<CTreeNodeUI*>(children[i]));
-  node->SetTreeView(this);
+  // The node and its subtree in pre-order, without the stack: trees may be deeper than it.
+  std::vector<CTreeNodeUI*> pending{node};
+  while (!pending.empty()) {
+    CTreeNodeUI* next = pending.back();
+    pending.pop_back();
+    if (!IsNodeClass(next)) continue;
+    Prepare(next);
+    CListUI::Add(next);
+    PushChildren(next, pending);
+    next->SetTreeView(this);
+  }
   return true;
+}
+
+void CTreeViewUI::PushChildren(CTreeNodeUI* node, std::vector<CTreeNodeUI*>& pending) {
+  CUIPtrArray children = node->GetChildNodes();
+  for (int i = children.GetSize() - 1; i >= 0; --i) pending.push_back(static_cast<CTreeNodeUI*>(children[i]));
 }
 
 int CTreeViewUI::AddAt(CTreeNodeUI* node, int index) {
   // Appending at the row count is allowed: the last node of a view can get children.
   if (!IsNodeClass(node) || index < 0 || index > GetCount()) return -1;
-  Prepare(node);
-  if (!CListUI::AddAt(node, index)) return -1;
-  node->SetTreeView(this);
-  int next = index + 1;
-  CUIPtrArray children = node->GetChildNodes();
-  for (int i = 0; i < children.GetSize(); ++i) {
-    int after = AddAt(static_cast<CTreeNodeUI*>(children[i]), next);
-    if (after >= 0) next = after;
+  // The subtree goes in pre-order at the rows from index on; a node that cannot go in is
+  // left out with its own subtree.
+  std::vector<CTreeNodeUI*> pending{node};
+  int next = index;
+  while (!pending.empty()) {
+    CTreeNodeUI* each = pending.back();
+    pending.pop_back();
+    if (!IsNodeClass(each) || next > GetCount()) continue;
+    Prepare(each);
+    if (!CListUI::AddAt(each, next)) {
+      if (each == node) return -1;
+      continue;
+    }
+    each->SetTreeView(this);
+    ++next;
+    PushChildren(each, pending);
   }
   return next;
 }
@@ -96,11 +115,15 @@ bool CTreeViewUI::AddAtNode(CTreeNodeUI* node, CTreeNodeUI* before) {
 
 bool CTreeViewUI::RemoveNode(CTreeNodeUI* node) {
   if (!node) return false;
-  // Out of its parent's children first, so that nothing points at it once it is gone.
+  // Out of its parent's children first, so that nothing points at it once it is gone; then
+  // its rows, each node's descendants before it, so the last rows go first.
   if (CTreeNodeUI* parent = node->GetParentNode()) parent->DetachChildNode(node);
-  CUIPtrArray children = node->GetChildNodes();
-  for (int i = 0; i < children.GetSize(); ++i) node->Remove(static_cast<CTreeNodeUI*>(children[i]));
-  CListUI::Remove(node);
+  CUIPtrArray subtree = node->TakeSubtree();
+  for (int i = 0; i < subtree.GetSize(); ++i) {
+    auto* each = static_cast<CTreeNodeUI*>(subtree[i]);
+    int row = each->GetTreeView() == this ? each->GetTreeIndex() : GetItemIndex(each);
+    if (row >= 0) CListUI::RemoveAt(row);
+  }
   return true;
 }
 
@@ -181,12 +204,15 @@ bool CTreeViewUI::SetItemCheckBox(bool checked, CTreeNodeUI* node) {
 
 void CTreeViewUI::SetItemExpand(bool expanded, CTreeNodeUI* node) {
   if (node) {
-    CUIPtrArray children = node->GetChildNodes();
-    for (int i = 0; i < children.GetSize(); ++i) {
-      CTreeNodeUI* child = static_cast<CTreeNodeUI*>(children[i]);
+    // Down the expanded children without the stack; a collapsed child's subtree keeps its
+    // state.
+    std::vector<CTreeNodeUI*> pending;
+    PushChildren(node, pending);
+    while (!pending.empty()) {
+      CTreeNodeUI* child = pending.back();
+      pending.pop_back();
       child->SetVisible(expanded);
-      // A collapsed child's subtree keeps its state.
-      if (child->IsHasChild() && !child->GetFolderButton()->IsSelected()) SetItemExpand(expanded, child);
+      if (child->IsHasChild() && !child->GetFolderButton()->IsSelected()) PushChildren(child, pending);
     }
     return;
   }

@@ -1,6 +1,8 @@
 // A tree shown as a flat list of tree nodes: children follow their parent, indented; the
 // folder buttons expand and collapse, the check buttons check whole subtrees.
 #pragma once
+#include <vector>
+
 #include "ui/list/ListUI.h"
 #include "ui/base/INotifyUI.h"
 
@@ -50,6 +52,8 @@ class CTreeViewUI : public CListUI, public INotifyUI {
   // Subscriptions, button visibility and minimum width of a node joining the view.
   void Prepare(CTreeNodeUI* node);
   CTreeNodeUI* NodeAt(int index) const;
+  // Stacks a node's children so that the first comes off first.
+  static void PushChildren(CTreeNodeUI* node, std::vector<CTreeNodeUI*>& pending);
   template <class T>
   void ForEachNode(void (CTreeNodeUI::*fn)(T), T value);
 

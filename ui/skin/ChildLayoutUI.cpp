@@ -34,17 +34,17 @@ void CChildLayoutUI::Init() {
   // nest; and files that name others several times multiply the work. So the child layouts
   // of one tree, with what their files include, open as many documents in all as one build
   // may include. A layout refused stays empty, as one whose file cannot be built.
-  if (!m_manager) return Build(nullptr);
+  if (!m_manager) return Build(nullptr, nullptr);
   // Inside the initialisation of a tree this layout counts with it; initialised on its own,
   // it starts a count of its own.
   CWindowManagerUI* manager = m_manager;
   std::shared_ptr<const bool> alive = manager->GetAliveFlag();
   manager->BeginTreeInit();
-  Build(&manager->TreeDocuments());
+  Build(&manager->TreeDocuments(), &manager->TreeControls());
   if (*alive) manager->EndTreeInit();
 }
 
-void CChildLayoutUI::Build(int* treeDocuments) {
+void CChildLayoutUI::Build(int* treeDocuments, int* treeControls) {
   std::vector<CUIString>& open = OpenFiles();
   CUIString key = CSkinBuilder::DocumentKey(m_xmlFile);
   int ownCount = 0;
@@ -63,7 +63,13 @@ void CChildLayoutUI::Build(int* treeDocuments) {
   ++documents;
   open.push_back(key);
   CSkinBuilder builder;
-  builder.CountDocumentsIn(&documents);
+  builder.CountDocumentsIn(&documents, treeControls);
+  // The file's controls go below this layout, as deep in the tree as they would lie in one
+  // document: one depth bounds the whole tree. A tree initialises its children before their
+  // parents are linked, so the ancestors known now may be fewer than the skin's depth.
+  int depth = 0;
+  for (CControlUI* above = GetParent(); above; above = above->GetParent()) ++depth;
+  builder.JoinAtDepth(depth > m_treeDepth ? depth : m_treeDepth);
   CControlUI* child = builder.Create(m_xmlFile.GetData(), nullptr, nullptr, m_manager, nullptr);
   // Adding initialises the new tree, and with it the child layouts inside.
   if (child != nullptr) {

@@ -19,15 +19,19 @@ class CChildLayoutUI : public CContainerUI {
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
 
   void SetChildLayoutXML(LPCWSTR file) { m_xmlFile = file; }
+  // How deep the skin that made this layout put it in its tree: its file's controls go below.
+  void SetTreeDepth(int depth) { m_treeDepth = depth; }
   const CUIString& GetChildLayoutXML() const { return m_xmlFile; }
 
  protected:
   CUIString m_xmlFile;
+  int m_treeDepth = 0;
 
  private:
   static std::vector<CUIString>& OpenFiles();
-  // Builds the file, its documents counted in *treeDocuments (or on their own without it).
-  void Build(int* treeDocuments);
+  // Builds the file, its documents counted in *treeDocuments and its controls in
+  // *treeControls (or on their own without them).
+  void Build(int* treeDocuments, int* treeControls);
   void Log(int line, const wchar_t* format) const;
 };
 

@@ -10,6 +10,7 @@
 #include "ui/base/IContainerUI.h"
 #include "commonlib/logger/FileLogger.h"
 #include "commonlib/logger/TraceLogger.h"
+#include "ui/skin/ChildLayoutUI.h"
 #include "ui/skin/ControlFactory.h"
 #include "ui/skin/IDialogBuilderCallback.h"
 #include "ui/base/WindowManagerUI.h"
@@ -105,6 +106,12 @@ CControlUI* CSkinBuilder::Build(LPCWSTR xml, LPCWSTR type, IDialogBuilderCallbac
       return nullptr;
     }
   }
+  // Its deepest elements sit one level below the root's children, which join at the base.
+  if (m_baseDepth + m_markup.GetDepth() - 1 > kMaxTreeDepth) {
+    LPCWSTR what = IS_INTRESOURCE(xml) ? L"a resource" : xml[0] == L'<' ? L"markup text" : xml;
+    LogWarn(__LINE__, L"skin refused, its tree would nest too deeply: %s%s", what);
+    return nullptr;
+  }
   return Create(callback, manager, parent);
 }
 
@@ -116,7 +123,7 @@ CControlUI* CSkinBuilder::Create(IDialogBuilderCallback* callback, CWindowManage
     Declare(root, manager);
     if (Is(root.GetName(), L"Window") && manager->GetPaintWindow()) ApplyWindowAttributes(root, manager);
   }
-  return Parse(&root, parent, manager, 0);
+  return Parse(&root, parent, manager, m_baseDepth);
 }
 
 void CSkinBuilder::Declare(CSkinMarkupNode& root, CWindowManagerUI* manager) {
@@ -202,7 +209,15 @@ void CSkinBuilder::ApplyWindowAttributes(CSkinMarkupNode& root, CWindowManagerUI
   }
 }
 
-void CSkinBuilder::Include(CSkinMarkupNode& node, CControlUI* parent, CWindowManagerUI* manager) {
+bool CSkinBuilder::CountControl() {
+  int& controls = *Includes().controls;
+  if (controls > kMaxControls) return false;
+  if (++controls <= kMaxControls) return true;
+  LogWarn(__LINE__, L"skin elements skipped past %s controls in one build%s", std::to_wstring(kMaxControls).c_str());
+  return false;
+}
+
+void CSkinBuilder::Include(CSkinMarkupNode& node, CControlUI* parent, CWindowManagerUI* manager, int depth) {
   if (!node.HasAttributes()) return;
   LPCWSTR source = node.GetAttributeValue(L"source");
   LPCWSTR countText = node.GetAttributeValue(L"count");
@@ -225,6 +240,7 @@ void CSkinBuilder::Include(CSkinMarkupNode& node, CControlUI* parent, CWindowMan
     ++*includes.total;
     CSkinBuilder builder;
     builder.m_includeDepth = m_includeDepth + 1;
+    builder.m_baseDepth = depth;
     builder.m_includes = &includes;
     CControlUI* first;
     if (m_type) {
@@ -240,6 +256,7 @@ void CSkinBuilder::Include(CSkinMarkupNode& node, CControlUI* parent, CWindowMan
 
 bool CSkinBuilder::TreeNode(CSkinMarkupNode& element, CControlUI* parent, CWindowManagerUI* manager, int depth) {
   CTreeNodeUI* parentNode = parent ? static_cast<CTreeNodeUI*>(parent->GetInterface(L"TreeNode")) : nullptr;
+  if (!CountControl()) return true;
   CTreeNodeUI* node = new CTreeNodeUI;
   // Under a node it joins its parent first, so that its own children indent from its level.
   if (parentNode && !parentNode->Add(node)) {
@@ -268,7 +285,7 @@ bool CSkinBuilder::TreeNode(CSkinMarkupNode& element, CControlUI* parent, CWindo
 
 CControlUI* CSkinBuilder::Parse(CSkinMarkupNode* parentNode, CControlUI* parent, CWindowManagerUI* manager,
                                 int depth) {
-  if (depth > CSkinMarkup::kMaxDepth) {
+  if (depth > kMaxTreeDepth) {
     LogWarn(__LINE__, L"elements nested too deeply under %s%s", parentNode->GetName());
     return nullptr;
   }
@@ -279,19 +296,21 @@ CControlUI* CSkinBuilder::Parse(CSkinMarkupNode* parentNode, CControlUI* parent,
     LPCWSTR name = node.GetName();
     if (Is(name, L"Image") || Is(name, L"Font") || Is(name, L"Default")) continue;
     if (Is(name, L"Include")) {
-      Include(node, parent, manager);
+      Include(node, parent, manager, depth);
       continue;
     }
     if (Is(name, L"TreeNode")) {
       if (!TreeNode(node, parent, manager, depth)) return nullptr;
       continue;
     }
+    if (!CountControl()) return result;
     CControlUI* control = CControlFactory::Create(name);
     if (!control && m_callback) control = m_callback->CreateControl(name);
     if (!control) {
       LogWarn(__LINE__, L"unknown skin element skipped with its children: %s%s", name);
       continue;
     }
+    if (auto* layout = static_cast<CChildLayoutUI*>(control->GetInterface(L"ChildLayout"))) layout->SetTreeDepth(depth);
     if (node.HasChildren()) Parse(&node, control, manager, depth + 1);
 
     if (parent) {

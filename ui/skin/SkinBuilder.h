@@ -20,6 +20,11 @@ class CSkinBuilder {
   // An "Include" repeats at most kMaxIncludeCount times, one build includes at most
   // kMaxIncludes documents in all, and a document never includes itself, directly or not.
   enum { kMaxIncludeDepth = 16, kMaxIncludeCount = 64, kMaxIncludes = 256 };
+  // The controls of one tree nest at most kMaxTreeDepth deep below its top-level ones (as
+  // deep as one document may nest them), whatever the documents they come from: a document
+  // that would reach deeper is refused, as one that cannot be read. One build, with what it
+  // includes, creates at most kMaxControls; the elements past them are skipped.
+  enum { kMaxTreeDepth = CSkinMarkup::kMaxDepth - 1, kMaxControls = 200000 };
 
   CSkinBuilder();
   CSkinBuilder(const CSkinBuilder&) = delete;
@@ -35,9 +40,16 @@ class CSkinBuilder {
   // shares ("\" separators, no empty or "." parts, ".." taking back the part before it, no
   // case), as file names are taken below the resource folder.
   static CUIString DocumentKey(LPCWSTR xml);
-  // The documents this build includes are counted in *total, which a caller shares between
-  // the builds of one tree; by default a build counts its own.
-  void CountDocumentsIn(int* total) { m_ownIncludes.total = total ? total : &m_ownIncludes.ownTotal; }
+  // The documents this build includes are counted in *total, and the controls it creates in
+  // *controls, which a caller shares between the builds of one tree; by default a build
+  // counts its own.
+  void CountDocumentsIn(int* total, int* controls = nullptr) {
+    m_ownIncludes.total = total ? total : &m_ownIncludes.ownTotal;
+    m_ownIncludes.controls = controls ? controls : &m_ownIncludes.ownControls;
+  }
+  // The depth in its tree of the control that the built controls join (-1: none, they are
+  // the top of the tree).
+  void JoinAtDepth(int depth) { m_baseDepth = depth + 1; }
   CSkinMarkup* GetMarkup() { return &m_markup; }
   LPCWSTR GetLastErrorMessage() const { return m_markup.GetLastErrorMessage(); }
   LPCWSTR GetLastErrorLocation() const { return m_markup.GetLastErrorLocation(); }
@@ -48,16 +60,20 @@ class CSkinBuilder {
   void Declare(CSkinMarkupNode& root, CWindowManagerUI* manager);
   void ApplyWindowAttributes(CSkinMarkupNode& root, CWindowManagerUI* manager);
   CControlUI* Parse(CSkinMarkupNode* parentNode, CControlUI* parent, CWindowManagerUI* manager, int depth);
-  void Include(CSkinMarkupNode& node, CControlUI* parent, CWindowManagerUI* manager);
+  void Include(CSkinMarkupNode& node, CControlUI* parent, CWindowManagerUI* manager, int depth);
+  // False, with the count past its bound, when one more control would be too many.
+  bool CountControl();
   // Builds a tree node; false when the parent can hold none, which makes the level answer null.
   bool TreeNode(CSkinMarkupNode& node, CControlUI* parent, CWindowManagerUI* manager, int depth);
 
   // What the builders of one outer build share: the documents being built, outermost
-  // first, and how many documents were included.
+  // first, how many documents were included and how many controls were created.
   struct IncludeState {
     std::vector<CUIString> stack;
     int ownTotal = 0;
     int* total = &ownTotal;
+    int ownControls = 0;
+    int* controls = &ownControls;
   };
   IncludeState& Includes() { return m_includes ? *m_includes : m_ownIncludes; }
 
@@ -65,6 +81,8 @@ class CSkinBuilder {
   IDialogBuilderCallback* m_callback = nullptr;
   LPCWSTR m_type = nullptr;
   int m_includeDepth = 0;
+  // The depth of this document's top-level controls in the tree they join.
+  int m_baseDepth = 0;
   IncludeState m_ownIncludes;
   IncludeState* m_includes = nullptr;
 };

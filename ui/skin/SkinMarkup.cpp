@@ -47,6 +47,7 @@ void CSkinMarkup::Release() {
   m_elements = nullptr;
   m_count = 0;
   m_capacity = 0;
+  m_depth = 0;
 }
 
 CSkinMarkupNode CSkinMarkup::GetRoot() {
@@ -278,6 +279,7 @@ bool CSkinMarkup::ParseLevel(wchar_t*& p, ULONG parent, int depth) {
     SkipBlanks(p);
     ULONG pos = Reserve();
     if (pos == 0) return Fail(L"Could not read file", p);
+    if (depth > m_depth) m_depth = depth;
     m_elements[pos].name = static_cast<ULONG>(p - m_text);
     m_elements[pos].parent = parent;
     if (previous) {

@@ -37,6 +37,8 @@ class CSkinMarkup {
   LPCWSTR GetLastErrorMessage() const { return m_errorMessage; }
   LPCWSTR GetLastErrorLocation() const { return m_errorSnippet; }
   CSkinMarkupNode GetRoot();
+  // How deep the document's elements nest: 0 for a root alone, 1 for children of the root...
+  int GetDepth() const { return m_depth; }
 
  private:
   friend class CSkinMarkupNode;
@@ -54,6 +56,7 @@ class CSkinMarkup {
   SkinMarkupElement* m_elements = nullptr;
   ULONG m_count = 0;
   ULONG m_capacity = 0;
+  int m_depth = 0;
   bool m_preserveWhitespace = true;
   wchar_t m_errorMessage[100];
   wchar_t m_errorSnippet[50];

@@ -161,6 +161,15 @@ TEST(UIStringMap, InsertSetFindRemoveEnumerate) {
   EXPECT_TRUE(m.Remove(L"key5"));
   EXPECT_FALSE(m.Remove(L"key5"));
   EXPECT_EQ(301, m.GetSize());
+  // The table grows with its keys, never past two a bucket, keeping every item.
+  for (int i = 300; i < 5000; ++i) ASSERT_TRUE(m.Insert((L"key" + std::to_wstring(i)).c_str(), &c));
+  EXPECT_GE(2 * m.GetBucketCount(), m.GetSize());
+  EXPECT_EQ(&c, m.Find(L"key4999"));
+  EXPECT_EQ(&a, m.Find(L"key299"));
+  EXPECT_EQ(nullptr, m.Find(L"key5"));
+  keys.clear();
+  for (int i = 0; i < m.GetSize(); ++i) keys.insert(m.GetAt(i));
+  EXPECT_EQ(5001u, keys.size());
   m.Resize(0);
   EXPECT_FALSE(m.Insert(L"z", &a));
   EXPECT_EQ(&a, m.Set(L"z", &a));

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "tests/ui/base/SmallStack.h"
 #include "tests/ui/list/ListTestHost.h"
 #include "tests/ui/window/RemoveControl.h"
 #include "ui/control/CheckBoxUI.h"
@@ -155,6 +156,44 @@ TEST_F(TreeTest, ChecksGoDownADeepTree) {
   view_->SetItemCheckBox(false);
   EXPECT_EQ(Checked(), std::string(kDepth, '0'));
   EXPECT_EQ(changes(), size_t(2 * kDepth));
+}
+
+// Every walk down a chain deeper than a 1 MB stack holds frames goes without the stack:
+// folding and unfolding from the top, a built chain joining the view, another inserted
+// at a row, the node's removal and the deletion of a chain outside any view.
+TEST_F(TreeTest, DeepChainsWalkWithoutTheStack) {
+  const int kDepth = 20000;
+  // Grows a chain below top node by node; returns its last node.
+  auto chain = [](CTreeNodeUI* at) {
+    for (int i = 1; i < kDepth; ++i) {
+      EXPECT_TRUE(at->Add(new CTreeNodeUI));
+      at = at->GetChildNode(0);
+    }
+    return at;
+  };
+  uitest::RunOnSmallStack([&] {
+    CTreeNodeUI *top = Node(L"top"), *built = Node(L"built"), *ins = Node(L"ins");
+    view_->Add(top);
+    CTreeNodeUI* last = chain(top);
+    ASSERT_EQ(view_->GetCount(), kDepth);
+    EXPECT_EQ(last->GetTreeIndex(), kDepth - 1);
+    top->GetFolderButton()->SetSelected(true);
+    EXPECT_FALSE(last->IsVisible());
+    top->GetFolderButton()->SetSelected(false);
+    EXPECT_TRUE(last->IsVisible());
+    chain(built), chain(ins);
+    view_->Add(built);
+    EXPECT_EQ(view_->AddAt(ins, 2 * kDepth), 3 * kDepth);
+    EXPECT_EQ(built->GetTreeIndex(), kDepth);
+    EXPECT_EQ(ins->GetTreeIndex(), 2 * kDepth);
+    EXPECT_TRUE(view_->RemoveNode(ins));
+    EXPECT_TRUE(view_->RemoveNode(built));
+    EXPECT_TRUE(top->Remove(top->GetChildNode(0)));
+    EXPECT_EQ(view_->GetCount(), 1);
+    CTreeNodeUI* loose = Node(L"loose");
+    chain(loose);
+    delete loose;
+  });
 }
 
 TEST_F(TreeTest, RemovingSubtreesLeavesTheParentSound) {

@@ -230,6 +230,15 @@ TEST(SkinBuilder, ImagesFromTheArchiveAndResources) {
     EXPECT_EQ(0xFF00FF00u, image->dwMask);
     EXPECT_TRUE(image->alphaChannel);
     EXPECT_EQ(nullptr, m.AddImage(L"img\\a.png"));  // already present
+    // ... and not decoded again: no bitmap is made between two probes (handles come in turn).
+    auto probe = [] {
+      HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, nullptr);
+      DeleteObject(bitmap);
+      return reinterpret_cast<uintptr_t>(bitmap);
+    };
+    uintptr_t first = probe(), step = probe() - first;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(nullptr, m.AddImage(L"img\\a.png", nullptr, DWORD(i)));
+    EXPECT_EQ(first + 2 * step, probe());
     EXPECT_EQ(nullptr, m.AddImage(L"abc", L"PNG"));  // a typed name must be a number
     EXPECT_EQ(image, m.GetImageEx(L"img\\a.png"));
     delete root;
