@@ -2,7 +2,8 @@
 // and a name, cut at "\n##\n", each byte one character (so separators, dots and colons come
 // often). A canonical folder comes back unchanged when made canonical again, holds no "/",
 // no doubled separator past a network path's two and no "." or ".." piece (but for the ".."
-// that lead a relative folder), and a name put in it lies in it.
+// that lead a relative folder, and a device path's "\\.\" or "\\?\"), keeps no device
+// prefix before a drive, and a name put in it lies in it.
 // fuzz-dict: folder.dict
 #include <cstdint>
 #include <cstdlib>
@@ -42,10 +43,16 @@ void CheckCanonical(const std::wstring& c) {
   Require(c.find(L"\\\\", 1) == std::wstring::npos);
   bool leading = c.empty() || c[0] != L'\\';
   const std::vector<std::wstring> pieces = Pieces(c);
+  const bool device = c.size() >= 4 && c[0] == L'\\' && c[1] == L'\\' && (c[2] == L'.' || c[2] == L'?');
+  const auto drive = [](const std::wstring& piece) {
+    return piece.size() >= 2 && piece[1] == L':' && ((piece[0] | 0x20) >= L'a' && (piece[0] | 0x20) <= L'z');
+  };
+  Require(!device || pieces.size() < 4 || !drive(pieces[3]));
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::wstring& piece = pieces[i];
     // Only a relative folder's first piece may be ".", before a piece that reads as a drive.
-    Require(piece != L"." || (i == 0 && pieces.size() > 1 && pieces[1].size() >= 2 && pieces[1][1] == L':'));
+    Require(piece != L"." || (device && i == 2) ||
+            (i == 0 && pieces.size() > 1 && pieces[1].size() >= 2 && pieces[1][1] == L':'));
     if (piece != L"..") leading = false;
     Require(piece != L".." || leading);
   }

@@ -479,6 +479,42 @@ TEST_F(FileTest, FindListsEntriesSortedWithDotsAndWildcards) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+// Links and the host's special files read as reparse points, as Windows shows those of a
+// Linux disk. A FIFO opens without waiting for its other end (reading, it is at its end; for
+// writing without a reader, the open fails).
+TEST_F(FileTest, LinksAndFifosAreReparsePointsAndAFifoOpensWithoutWaiting) {
+  WriteHost(c_ + "/file", "x");
+  ASSERT_EQ(symlink((c_ + "/file").c_str(), (c_ + "/filelink").c_str()), 0);
+  ASSERT_EQ(symlink(c_.c_str(), (c_ + "/dirlink").c_str()), 0);
+  ASSERT_EQ(mkfifo((c_ + "/fifo").c_str(), 0600), 0);
+  const DWORD file = FILE_ATTRIBUTE_ARCHIVE, reparse = FILE_ATTRIBUTE_REPARSE_POINT;
+  const std::pair<const wchar_t*, DWORD> cases[] = {{L"C:\\file", file},
+                                                    {L"C:\\filelink", file | reparse},
+                                                    {L"C:\\dirlink", FILE_ATTRIBUTE_DIRECTORY | reparse},
+                                                    {L"C:\\fifo", file | reparse}};
+  for (const auto& k : cases) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(k.first, &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FindClose(h);
+    EXPECT_EQ(fd.dwFileAttributes, k.second) << jf::ToUtf8(k.first);
+    EXPECT_EQ(GetFileAttributesW(k.first), k.second) << jf::ToUtf8(k.first);
+  }
+  alarm(20);  // an open that waits ends the suite
+  for (DWORD access : {0u, static_cast<DWORD>(GENERIC_READ), static_cast<DWORD>(GENERIC_WRITE)}) {
+    HANDLE h = Open(L"C:\\fifo", access, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    EXPECT_EQ(h == INVALID_HANDLE_VALUE, access == GENERIC_WRITE) << access;
+    char byte = 0;
+    DWORD got = 1;
+    if (access == GENERIC_READ) {
+      EXPECT_TRUE(ReadFile(h, &byte, 1, &got, nullptr) && got == 0);
+    }
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_NOT_CONNECTED));
+  alarm(0);
+}
+
 TEST_F(FileTest, RuntimeWideCallsWorkOnMappedPaths) {
   FILE* f = _wfopen(L"C:\\crt.bin", L"wb");
   ASSERT_NE(f, nullptr);
