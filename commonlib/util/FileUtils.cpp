@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -258,7 +259,9 @@ std::wstring WithoutDevicePrefix(const std::wstring& path) {
   const size_t start = path.find_first_not_of(L'\\', 3);
   const std::wstring rest = start == std::wstring::npos ? std::wstring() : path.substr(start);
   if (rest.size() >= 2 && rest[1] == L':' && IsDriveLetter(rest[0])) return rest;
-  if (rest.size() >= 4 && _wcsnicmp(rest.c_str(), L"UNC\\", 4) == 0) return L"\\\\" + rest.substr(4);
+  if (rest.size() >= 3 && _wcsnicmp(rest.c_str(), L"UNC", 3) == 0 && (rest.size() == 3 || rest[3] == L'\\')) {
+    return L"\\\\" + rest.substr(std::min<size_t>(4, rest.size()));
+  }
   return path;
 }
 
@@ -318,7 +321,9 @@ std::wstring CanonicalFolder(const std::wstring& folder) {
     if (i > 0) out += L'\\';
     out += pieces[i];
   }
-  // Resolving may bring a drive right after a device prefix ("\\.\..\D:").
+  // Resolving may leave a network path that reads as a device ("\\\\?" gives "\\?"), or
+  // a drive right after a device prefix ("\\.\..\D:"): each is made canonical as read.
+  if (IsDevicePath(out) && !IsDevicePath(path)) return CanonicalFolder(out);
   const std::wstring again = WithoutDevicePrefix(out);
   return again == out ? out : CanonicalFolder(again);
 }

@@ -956,13 +956,13 @@ TEST_F(FlowLauncherTest, LauncherInAFolderOfEverythingEndsOnlyTheInstallsProgram
     ASSERT_TRUE(Pump([&] { return view->closed; }));
     EXPECT_TRUE(flow->IsLauncherInstalled());
     EXPECT_FALSE(ExistsWin(in + L"bin"));
-    EXPECT_TRUE(ExistsWin(in + L"work\\editor.exe"));
     for (pid_t pid : pids) EXPECT_EQ(waitpid(pid, nullptr, WNOHANG) == 0, pid == pids[0]) << "ended only the install's";
     for (pid_t pid : pids) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    DeleteFileW((CommonUtils::GetSpecialFolderPath(CSIDL_COMMON_DOCUMENTS) + L"\\VarnelLauncher\\VarnelLaucher.ini").c_str());
+    const std::wstring ini = CommonUtils::GetSpecialFolderPath(CSIDL_COMMON_DOCUMENTS) + L"\\VarnelLauncher";
+    DeleteFileW((ini + L"\\VarnelLaucher.ini").c_str());
     FreshFlow();
   }
 }

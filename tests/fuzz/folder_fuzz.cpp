@@ -3,7 +3,8 @@
 // often). A canonical folder comes back unchanged when made canonical again, holds no "/",
 // no doubled separator past a network path's two and no "." or ".." piece (but for the ".."
 // that lead a relative folder, and a device path's "\\.\" or "\\?\"), keeps no device
-// prefix before a drive, and a name put in it lies in it.
+// prefix before a drive, and a name put in it lies in it (but in a bare root "\", "\\",
+// "\\.\" or "\\?\", where the name may make a server or a device, and so a drive).
 // fuzz-dict: folder.dict
 #include <cstdint>
 #include <cstdlib>
@@ -43,7 +44,8 @@ void CheckCanonical(const std::wstring& c) {
   Require(c.find(L"\\\\", 1) == std::wstring::npos);
   bool leading = c.empty() || c[0] != L'\\';
   const std::vector<std::wstring> pieces = Pieces(c);
-  const bool device = c.size() >= 4 && c[0] == L'\\' && c[1] == L'\\' && (c[2] == L'.' || c[2] == L'?');
+  const bool device =
+      c.size() >= 4 && c[0] == L'\\' && c[1] == L'\\' && (c[2] == L'.' || c[2] == L'?') && c[3] == L'\\';
   const auto drive = [](const std::wstring& piece) {
     return piece.size() >= 2 && piece[1] == L':' && ((piece[0] | 0x20) >= L'a' && (piece[0] | 0x20) <= L'z');
   };
@@ -68,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (folder.empty()) return 0;
   const std::wstring inFolder = FileUtils::CanonicalFolder(FileUtils::PathInFolder(folder, name));
   CheckCanonical(inFolder);
+  for (const wchar_t* bare : {L"\\", L"\\\\", L"\\\\.\\", L"\\\\?\\"}) {
+    if (folder == bare) return 0;
+  }
   const std::wstring prefix = folder.back() == L'\\' ? folder : folder + L"\\";
   bool climbs = false;
   bool plain = !name.empty() && name != L"." && name != L"..";

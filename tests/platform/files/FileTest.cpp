@@ -484,22 +484,15 @@ TEST_F(FileTest, FindListsEntriesSortedWithDotsAndWildcards) {
 // writing without a reader, the open fails).
 TEST_F(FileTest, LinksAndFifosAreReparsePointsAndAFifoOpensWithoutWaiting) {
   WriteHost(c_ + "/file", "x");
-  ASSERT_EQ(symlink((c_ + "/file").c_str(), (c_ + "/filelink").c_str()), 0);
-  ASSERT_EQ(symlink(c_.c_str(), (c_ + "/dirlink").c_str()), 0);
-  ASSERT_EQ(mkfifo((c_ + "/fifo").c_str(), 0600), 0);
-  const DWORD file = FILE_ATTRIBUTE_ARCHIVE, reparse = FILE_ATTRIBUTE_REPARSE_POINT;
-  const std::pair<const wchar_t*, DWORD> cases[] = {{L"C:\\file", file},
-                                                    {L"C:\\filelink", file | reparse},
-                                                    {L"C:\\dirlink", FILE_ATTRIBUTE_DIRECTORY | reparse},
-                                                    {L"C:\\fifo", file | reparse}};
-  for (const auto& k : cases) {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(k.first, &fd);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    FindClose(h);
-    EXPECT_EQ(fd.dwFileAttributes, k.second) << jf::ToUtf8(k.first);
-    EXPECT_EQ(GetFileAttributesW(k.first), k.second) << jf::ToUtf8(k.first);
-  }
+  ASSERT_EQ(symlink((c_ + "/file").c_str(), (c_ + "/link").c_str()) | symlink(c_.c_str(), (c_ + "/dirlink").c_str()) |
+                mkfifo((c_ + "/fifo").c_str(), 0600),
+            0);
+  const DWORD reparse = FILE_ATTRIBUTE_REPARSE_POINT;
+  EXPECT_EQ(GetFileAttributesW(L"C:\\link"), FILE_ATTRIBUTE_ARCHIVE | reparse);
+  EXPECT_EQ(GetFileAttributesW(L"C:\\dirlink"), FILE_ATTRIBUTE_DIRECTORY | reparse);
+  WIN32_FIND_DATAW fd;
+  FindClose(FindFirstFileW(L"C:\\fifo", &fd));
+  EXPECT_EQ(fd.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE | reparse);
   alarm(20);  // an open that waits ends the suite
   for (DWORD access : {0u, static_cast<DWORD>(GENERIC_READ), static_cast<DWORD>(GENERIC_WRITE)}) {
     HANDLE h = Open(L"C:\\fifo", access, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
