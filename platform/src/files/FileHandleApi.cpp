@@ -98,7 +98,10 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   if (fd < 0 && errno == ENXIO) return Fail(-1, ERROR_PIPE_NOT_CONNECTED);
   if (fd < 0) return Fail(-1, JF_SET_PATH_ERROR(Files, errno, host));
   if (fstat(fd, &st) != 0) return Fail(fd, jf::Win32FromErrno(errno));
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return Fail(fd, jf::Win32FromErrno(errno));
+  // The flag means nothing to a regular file's reads and writes, so only the others pay for it.
+  if (!S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    return Fail(fd, jf::Win32FromErrno(errno));
+  }
   if (existed && jf::IsReadOnlyFile(st) &&
       ((dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL)) || dwCreationDisposition == CREATE_ALWAYS)) {
     return Fail(fd, ERROR_ACCESS_DENIED);
