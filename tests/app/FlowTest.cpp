@@ -782,21 +782,17 @@ TEST_F(FlowLauncherTest, IniNamingNoLauncherLeavesThatFolderAlone) {
   const std::wstring ini = CommonUtils::GetSpecialFolderPath(CSIDL_COMMON_DOCUMENTS) + L"\\VarnelLauncher";
   FileUtils::CreateDirectoryTree(ini);
   const std::wstring launcher = folder + L"\\VarnelLauncher.exe";
-  FileUtils::CreateDirectoryTree(L"D:\\real");
-  WriteWin(L"D:\\real\\VarnelLauncher.exe", installer);
-  const struct {
-    std::wstring named;
-    char entry;  // the launcher's name made a link ('l') or a FIFO ('f') first
-  } cases[] = {{folder, 0}, {folder + L"\\tool.exe", 0}, {launcher, 'l'}, {launcher, 'f'}};
+  const std::string entry = Host(launcher);
   alarm(120);  // a look that waits ends the suite
-  for (const auto& k : cases) {
-    const std::wstring& named = k.named;
+  int round = 0;
+  for (const std::wstring& named : {folder, folder + L"\\tool.exe", launcher, launcher}) {
     SCOPED_TRACE(jf::ToUtf8(named));
-    const std::string entry = Host(launcher);
-    if (k.entry == 'l') {
-      ASSERT_EQ(symlink(Host(L"D:\\real\\VarnelLauncher.exe").c_str(), entry.c_str()), 0);
-    } else if (k.entry == 'f') {
-      ASSERT_EQ(unlink(entry.c_str()) | mkfifo(entry.c_str(), 0600), 0);
+    // The launcher's name is a link to a program, then a FIFO.
+    if (++round == 3) {
+      ASSERT_EQ(symlink(Host(folder + L"\\tool.exe").c_str(), entry.c_str()), 0);
+    } else if (round == 4) {
+      std::remove(entry.c_str());
+      ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
     }
     // The INI of the run before names the launcher it installed.
     DeleteFileW((CommonUtils::GetSpecialFolderPath(CSIDL_COMMON_APPDATA) + L"\\VarnelLaucher.ini").c_str());
@@ -956,8 +952,8 @@ TEST_F(FlowLauncherTest, LauncherInAFolderOfEverythingEndsOnlyTheInstallsProgram
     ASSERT_TRUE(Pump([&] { return view->closed; }));
     EXPECT_TRUE(flow->IsLauncherInstalled());
     EXPECT_FALSE(ExistsWin(in + L"bin"));
-    for (pid_t pid : pids) EXPECT_EQ(waitpid(pid, nullptr, WNOHANG) == 0, pid == pids[0]) << "ended only the install's";
     for (pid_t pid : pids) {
+      EXPECT_EQ(waitpid(pid, nullptr, WNOHANG) == 0, pid == pids[0]) << "ended only the install's";
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }

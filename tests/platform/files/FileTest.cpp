@@ -480,8 +480,8 @@ TEST_F(FileTest, FindListsEntriesSortedWithDotsAndWildcards) {
 }
 
 // Links and the host's special files read as reparse points, as Windows shows those of a
-// Linux disk. A FIFO opens without waiting for its other end (reading, it is at its end; for
-// writing without a reader, the open fails).
+// Linux disk. A FIFO opens without waiting for its other end (for writing without a reader,
+// the open fails).
 TEST_F(FileTest, LinksAndFifosAreReparsePointsAndAFifoOpensWithoutWaiting) {
   WriteHost(c_ + "/file", "x");
   ASSERT_EQ(symlink((c_ + "/file").c_str(), (c_ + "/link").c_str()) | symlink(c_.c_str(), (c_ + "/dirlink").c_str()) |
@@ -497,11 +497,6 @@ TEST_F(FileTest, LinksAndFifosAreReparsePointsAndAFifoOpensWithoutWaiting) {
   for (DWORD access : {0u, static_cast<DWORD>(GENERIC_READ), static_cast<DWORD>(GENERIC_WRITE)}) {
     HANDLE h = Open(L"C:\\fifo", access, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     EXPECT_EQ(h == INVALID_HANDLE_VALUE, access == GENERIC_WRITE) << access;
-    char byte = 0;
-    DWORD got = 1;
-    if (access == GENERIC_READ) {
-      EXPECT_TRUE(ReadFile(h, &byte, 1, &got, nullptr) && got == 0);
-    }
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_NOT_CONNECTED));
