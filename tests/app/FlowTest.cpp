@@ -937,11 +937,13 @@ TEST_F(FlowLauncherTest, OldInstallIsRemovedWhereTheLauncherIsNotInTheFolderOfTh
   EXPECT_EQ(ReadWin(L"C:\\moved\\data.pak"), "kept");
 }
 
-// A launcher at a drive's root or in a folder the system names shares it with everything else
-// there: only the programs directly in it and below its "bin" are ended, only the install's
-// files deleted.
+// A launcher at a drive's root or in a folder the system names (or above one) shares it with
+// everything else there: only the programs directly in it and below its "bin" are ended, only
+// the install's files deleted.
 TEST_F(FlowLauncherTest, LauncherInAFolderOfEverythingEndsOnlyTheInstallsPrograms) {
-  for (const std::wstring& folder : {std::wstring(L"D:\\"), CommonUtils::GetSpecialFolderPath(CSIDL_PERSONAL)}) {
+  // A drive's root, a folder the system names, and one above such.
+  for (const std::wstring& folder :
+       {std::wstring(L"D:\\"), CommonUtils::GetSpecialFolderPath(CSIDL_PERSONAL), std::wstring(L"C:\\Users")}) {
     SCOPED_TRACE(jf::ToUtf8(folder));
     InstallLauncher(folder);
     const std::wstring in = FileUtils::PathInFolder(folder, L"");
