@@ -407,7 +407,8 @@ void InstallFlow::OnInstallResult(ErrorPair outcome) {
     UpdateProgress();
     std::wstring game = InstallSteps::OtherGamePath(m_installDir);
     if (FileUtils::IsFileExist(game)) {
-      DWORD started = CommonUtils::RunProcess(nullptr, game, L"");
+      // Its own path, quoted, is the whole command line: the updater gets no argument.
+      DWORD started = CommonUtils::RunProcess(nullptr, game, InstallSteps::QuotedArgument(game));
       JF_APP_LOG(kLogError, kFile, L"启动游戏更新器 %s, ret:%d", game.c_str(), static_cast<int>(started));
       InstallSteps::CreateOtherGameShortcuts(m_installDir);
       DeleteFileW(m_installerPath.c_str());

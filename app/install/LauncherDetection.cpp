@@ -15,8 +15,10 @@ const wchar_t LauncherDetection::kIniSection[] = L"VarnelCom-Launcher";
 
 bool LauncherDetection::IsLauncherFile(const std::wstring& path) {
   if (FileUtils::GetFileName(path) != kLauncherExe) return false;
-  FileIdentity identity;
-  return FileUtils::GetFileIdentity(path, identity) && !identity.directory;
+  // Read from the entry itself, never opened: a link or a special file is no launcher.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
 bool LauncherDetection::FromIni(const std::wstring& iniPath, std::wstring& launcherPath, std::wstring& installDir) {

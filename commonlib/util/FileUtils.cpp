@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -147,7 +148,12 @@ bool MoveFileRetry(const std::wstring& source, const std::wstring& target, int r
 }
 
 bool DeleteDirectoryTree(const std::wstring& folder) {
-  if (!IsFileExist(folder)) return true;
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  // A link given as the tree is removed itself, like the links below it.
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    return RemoveDirectoryW(folder.c_str()) || DeleteFileW(folder.c_str());
+  }
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileW(JoinPath(folder, L"*.*").c_str(), &data);
   if (find != INVALID_HANDLE_VALUE) {
@@ -241,9 +247,32 @@ struct FolderRoot {
   size_t fixedPieces = 0;
 };
 
+bool IsDevicePath(const std::wstring& path) {
+  return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\' && (path[2] == L'.' || path[2] == L'?') &&
+         (path.size() == 3 || path[3] == L'\\');
+}
+
+// A device path ("\\.\" or "\\?\") before a drive is that drive's own folder, and before
+// "UNC\" a network folder; any other keeps its prefix (the same text comes back).
+std::wstring WithoutDevicePrefix(const std::wstring& path) {
+  if (!IsDevicePath(path)) return path;
+  const size_t start = path.find_first_not_of(L'\\', 3);
+  const std::wstring rest = start == std::wstring::npos ? std::wstring() : path.substr(start);
+  if (rest.size() >= 2 && rest[1] == L':' && IsDriveLetter(rest[0])) return rest;
+  if (rest.size() >= 3 && _wcsnicmp(rest.c_str(), L"UNC", 3) == 0 && (rest.size() == 3 || rest[3] == L'\\')) {
+    return L"\\\\" + rest.substr(std::min<size_t>(4, rest.size()));
+  }
+  return path;
+}
+
 FolderRoot SplitRoot(const std::wstring& path) {
   FolderRoot root;
-  if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
+  if (IsDevicePath(path)) {
+    // The device's name belongs to the root.
+    root.text = path.substr(0, 3) + L"\\";
+    root.restStart = 4;
+    root.fixedPieces = 1;
+  } else if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
     root.text = L"\\\\";
     root.restStart = 2;
     root.fixedPieces = 2;
@@ -265,6 +294,8 @@ std::wstring CanonicalFolder(const std::wstring& folder) {
   for (wchar_t& c : path) {
     if (c == L'/') c = L'\\';
   }
+  const std::wstring plain = WithoutDevicePrefix(path);
+  if (plain != path) return CanonicalFolder(plain);
   const FolderRoot root = SplitRoot(path);
   std::vector<std::wstring> pieces;
   size_t start = root.restStart;
@@ -290,7 +321,11 @@ std::wstring CanonicalFolder(const std::wstring& folder) {
     if (i > 0) out += L'\\';
     out += pieces[i];
   }
-  return out;
+  // Resolving may leave a network path that reads as a device ("\\\\?" gives "\\?"), or
+  // a drive right after a device prefix ("\\.\..\D:"): each is made canonical as read.
+  if (IsDevicePath(out) && !IsDevicePath(path)) return CanonicalFolder(out);
+  const std::wstring again = WithoutDevicePrefix(out);
+  return again == out ? out : CanonicalFolder(again);
 }
 
 std::wstring PathInFolder(const std::wstring& folder, const std::wstring& name) {

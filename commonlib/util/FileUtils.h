@@ -30,7 +30,8 @@ bool CreateUnicodeFile(const std::wstring& path);
 // Up to retries + 1 attempts, sleeping 1 + 100 * i ms after failed attempt i when retries > 0.
 bool DeleteFileRetry(const std::wstring& path, int retries);
 bool MoveFileRetry(const std::wstring& source, const std::wstring& target, int retries);
-// Deletes the folder with everything in it (read-only files included).
+// Deletes the folder with everything in it (read-only files included); a link, below it or
+// given as the folder itself, is removed and never walked.
 bool DeleteDirectoryTree(const std::wstring& folder);
 void ClearReadOnly(const std::wstring& path);
 
@@ -46,14 +47,16 @@ bool GetFileModifyTime(const std::wstring& path, uint64_t& seconds);
 
 // A folder in the one form it is kept in: "\" separators, no doubled or trailing separator,
 // "." and ".." resolved (never above a root), except that a drive's root stays "D:\" (and "D:"
-// becomes its root). A leading "\\" of a network path stays, with its server and share.
+// becomes its root). A leading "\\" of a network path stays, with its server and share; a
+// device prefix ("\\.\", "\\?\") before a drive names that drive's folder ("\\?\UNC\" a
+// network folder), before another device it stays with the device's name.
 std::wstring CanonicalFolder(const std::wstring& folder);
 // The path of name inside folder, with one separator between them (none added after a root;
 // a name in the empty, relative folder is the name alone).
 std::wstring PathInFolder(const std::wstring& folder, const std::wstring& name);
 
 // The identity of the file or folder at path as the file system reports it; false when there
-// is none there.
+// is none there. Never waits (a FIFO is looked at, not waited on).
 bool GetFileIdentity(const std::wstring& path, FileIdentity& identity);
 // Both paths lead to one existing folder (by its identity, not by the spelling of the paths).
 bool IsSameFolder(const std::wstring& first, const std::wstring& second);

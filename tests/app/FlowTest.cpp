@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -670,6 +671,7 @@ TEST_F(FlowTest, HiddenRunTakesTheFolderAsWritten) {
       // Paths with blanks stand quoted in both command lines: the first argument is no piece
       // of the program's own path.
       {L"D:\\My Games\\jf", L"D:\\My Games\\jf", L"D:\\My Games\\jf\\VarnelLauncher.exe"},
+      {L"\\\\.\\D:\\games\\dev", L"D:\\games\\dev", L"D:\\games\\dev\\VarnelLauncher.exe"},  // the drive's own
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(jf::ToUtf8(k.written));
@@ -723,9 +725,9 @@ TEST_F(FlowTest, InstallerErrorIsNoSuccessAndARetryOfAnEmptyFileDownloadsAgain) 
 TEST_F(FlowTest, InstallResultSuccessStartsTheOtherGameAndWaitsForThePlatform) {
   const std::string log = d_ + "/standin.jsonl";
   setenv("JF_STUB_LOG", log.c_str(), 1);
-  flow->SetInstallDir(L"D:\\done");
-  const std::wstring game = L"D:\\done\\远岚秘境\\yl.exe";
-  FileUtils::CreateDirectoryTree(L"D:\\done\\远岚秘境");
+  flow->SetInstallDir(L"D:\\My Games\\done");
+  const std::wstring game = L"D:\\My Games\\done\\远岚秘境\\yl.exe";
+  FileUtils::CreateDirectoryTree(L"D:\\My Games\\done\\远岚秘境");
   WriteWin(game, installer);
   chmod(Host(game).c_str(), 0755);
   FlowTestView::PaceMs() = 250;
@@ -736,6 +738,7 @@ TEST_F(FlowTest, InstallResultSuccessStartsTheOtherGameAndWaitsForThePlatform) {
   EXPECT_TRUE(flow->GetShared().installFinished.load());
   EXPECT_TRUE(ExistsWin(CommonUtils::GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY) + L"\\远岚秘境.lnk"));
   ASSERT_TRUE(Pump([&] { return ReadHost(log).find("yl.exe") != std::string::npos; }, 5000)) << ReadHost(log);
+  EXPECT_NE(ReadHost(log).find("\"argv\":[]"), std::string::npos) << "the updater gets no argument";
   EXPECT_FALSE(view->closed);
   // Thirty ticks of a second without the platform's programs, then the window closes.
   ASSERT_TRUE(Pump([&] { return view->closed; }, 30000));
@@ -808,8 +811,9 @@ class FlowLauncherTest : public FlowTest {
   }
 };
 
-// A launcher INI is anyone's to write: a folder or another program's file named there is no
-// launcher, and the run leaves that folder, its files and its programs alone.
+// A launcher INI is anyone's to write: a folder, another program's file, a link to a launcher
+// elsewhere or a FIFO named there is no launcher (a look at the FIFO does not wait for a
+// writer), and the run leaves that folder, its files and its programs alone.
 TEST_F(FlowLauncherTest, IniNamingNoLauncherLeavesThatFolderAlone) {
   const std::wstring folder = L"D:\\Games\\澜铭聚峰";
   FileUtils::CreateDirectoryTree(folder + L"\\bin");
@@ -818,8 +822,19 @@ TEST_F(FlowLauncherTest, IniNamingNoLauncherLeavesThatFolderAlone) {
   const pid_t pid = RunFrom(folder + L"\\tool.exe");
   const std::wstring ini = CommonUtils::GetSpecialFolderPath(CSIDL_COMMON_DOCUMENTS) + L"\\VarnelLauncher";
   FileUtils::CreateDirectoryTree(ini);
-  for (const std::wstring& named : {folder, folder + L"\\tool.exe"}) {
+  const std::wstring launcher = folder + L"\\VarnelLauncher.exe";
+  const std::string entry = Host(launcher);
+  alarm(120);  // a look that waits ends the suite
+  int round = 0;
+  for (const std::wstring& named : {folder, folder + L"\\tool.exe", launcher, launcher}) {
     SCOPED_TRACE(jf::ToUtf8(named));
+    // The launcher's name is a link to a program, then a FIFO.
+    if (++round == 3) {
+      ASSERT_EQ(symlink(Host(folder + L"\\tool.exe").c_str(), entry.c_str()), 0);
+    } else if (round == 4) {
+      std::remove(entry.c_str());
+      ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+    }
     // The INI of the run before names the launcher it installed.
     DeleteFileW((CommonUtils::GetSpecialFolderPath(CSIDL_COMMON_APPDATA) + L"\\VarnelLaucher.ini").c_str());
     WritePrivateProfileStringW(L"VarnelCom-Launcher", L"InstallPath", named.c_str(),
@@ -833,6 +848,7 @@ TEST_F(FlowLauncherTest, IniNamingNoLauncherLeavesThatFolderAlone) {
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the user's program was ended";
     FreshFlow();
   }
+  alarm(0);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }
@@ -936,6 +952,10 @@ TEST_F(FlowLauncherTest, OldInstallIsRemovedWhereTheLauncherIsNotInTheFolderOfTh
   FileUtils::CreateDirectoryTree(L"D:\\old\\jf\\bin");
   WriteWin(L"D:\\old\\jf\\bin\\old.dll", "old");
   WriteWin(L"D:\\old\\jf\\GameSettings.ini", "old");
+  // Its "patch" is a link to a folder moved to another drive: the link goes, the files stay.
+  FileUtils::CreateDirectoryTree(L"C:\\moved");
+  WriteWin(L"C:\\moved\\data.pak", "kept");
+  ASSERT_EQ(symlink(Host(L"C:\\moved").c_str(), Host(L"D:\\old\\jf\\patch").c_str()), 0);
   FileUtils::CreateDirectoryTree(L"D:\\games\\mine\\bin");
   WriteWin(L"D:\\games\\mine\\bin\\save.dat", "mine");
   WriteWin(L"D:\\games\\mine\\GameSettings.ini", "mine");
@@ -954,6 +974,36 @@ TEST_F(FlowLauncherTest, OldInstallIsRemovedWhereTheLauncherIsNotInTheFolderOfTh
   EXPECT_FALSE(ExistsWin(L"D:\\old\\jf\\bin"));
   EXPECT_FALSE(ExistsWin(L"D:\\old\\jf\\GameSettings.ini"));
   EXPECT_FALSE(ExistsWin(L"D:\\old\\jf\\VarnelLauncher.exe"));
+  EXPECT_FALSE(ExistsWin(L"D:\\old\\jf\\patch"));
+  EXPECT_EQ(ReadWin(L"C:\\moved\\data.pak"), "kept");
+}
+
+// A launcher at a drive's root or in a folder the system names (or above one) shares it with
+// everything else there: only the programs directly in it and below its "bin" are ended, only
+// the install's files deleted.
+TEST_F(FlowLauncherTest, LauncherInAFolderOfEverythingEndsOnlyTheInstallsPrograms) {
+  // A drive's root, a folder the system names, and one above such.
+  for (const std::wstring& folder :
+       {std::wstring(L"D:\\"), CommonUtils::GetSpecialFolderPath(CSIDL_PERSONAL), std::wstring(L"C:\\Users")}) {
+    SCOPED_TRACE(jf::ToUtf8(folder));
+    InstallLauncher(folder);
+    const std::wstring in = FileUtils::PathInFolder(folder, L"");
+    FileUtils::CreateDirectoryTree(in + L"bin");
+    FileUtils::CreateDirectoryTree(in + L"work");
+    const pid_t pids[] = {RunFrom(in + L"work\\editor.exe"), RunFrom(in + L"bin\\engine.exe"), RunFrom(in + L"up.exe")};
+    StartHidden(L"D:\\games\\new");
+    ASSERT_TRUE(Pump([&] { return view->closed; }));
+    EXPECT_TRUE(flow->IsLauncherInstalled());
+    EXPECT_FALSE(ExistsWin(in + L"bin"));
+    for (pid_t pid : pids) {
+      EXPECT_EQ(waitpid(pid, nullptr, WNOHANG) == 0, pid == pids[0]) << "ended only the install's";
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    const std::wstring ini = CommonUtils::GetSpecialFolderPath(CSIDL_COMMON_DOCUMENTS) + L"\\VarnelLauncher";
+    DeleteFileW((ini + L"\\VarnelLaucher.ini").c_str());
+    FreshFlow();
+  }
 }
 
 }  // namespace

@@ -229,6 +229,14 @@ TEST_F(InstallStepsTest, MiniLogIsRemovedOnlyWithLogSettingOne) {
     InstallSteps::CleanMiniLog(setting);
     EXPECT_EQ(ExistsWin(logDir), setting != 1) << setting;
   }
+  // A log folder that is a link goes itself; the folder it leads to keeps its files.
+  mkdir((d_ + "/logs").c_str(), 0755);
+  WriteHost(d_ + "/logs/keep.txt", "k");
+  ASSERT_EQ(symlink((d_ + "/logs").c_str(), Host(logDir).c_str()), 0);
+  InstallSteps::CleanMiniLog(1);
+  EXPECT_FALSE(ExistsWin(logDir));
+  unlink(Host(logDir).c_str());
+  EXPECT_EQ(ReadHost(d_ + "/logs/keep.txt"), "k");
 }
 
 TEST_F(InstallStepsTest, OtherGameShortcutTargetsTheGameProgramInItsFolder) {

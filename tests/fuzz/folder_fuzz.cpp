@@ -2,7 +2,9 @@
 // and a name, cut at "\n##\n", each byte one character (so separators, dots and colons come
 // often). A canonical folder comes back unchanged when made canonical again, holds no "/",
 // no doubled separator past a network path's two and no "." or ".." piece (but for the ".."
-// that lead a relative folder), and a name put in it lies in it.
+// that lead a relative folder, and a device path's "\\.\" or "\\?\"), keeps no device
+// prefix before a drive, and a name put in it lies in it (but in a bare root "\", "\\",
+// "\\.\" or "\\?\", where the name may make a server or a device, and so a drive).
 // fuzz-dict: folder.dict
 #include <cstdint>
 #include <cstdlib>
@@ -42,10 +44,17 @@ void CheckCanonical(const std::wstring& c) {
   Require(c.find(L"\\\\", 1) == std::wstring::npos);
   bool leading = c.empty() || c[0] != L'\\';
   const std::vector<std::wstring> pieces = Pieces(c);
+  const bool device =
+      c.size() >= 4 && c[0] == L'\\' && c[1] == L'\\' && (c[2] == L'.' || c[2] == L'?') && c[3] == L'\\';
+  const auto drive = [](const std::wstring& piece) {
+    return piece.size() >= 2 && piece[1] == L':' && ((piece[0] | 0x20) >= L'a' && (piece[0] | 0x20) <= L'z');
+  };
+  Require(!device || pieces.size() < 4 || !drive(pieces[3]));
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::wstring& piece = pieces[i];
     // Only a relative folder's first piece may be ".", before a piece that reads as a drive.
-    Require(piece != L"." || (i == 0 && pieces.size() > 1 && pieces[1].size() >= 2 && pieces[1][1] == L':'));
+    Require(piece != L"." || (device && i == 2) ||
+            (i == 0 && pieces.size() > 1 && pieces[1].size() >= 2 && pieces[1][1] == L':'));
     if (piece != L"..") leading = false;
     Require(piece != L".." || leading);
   }
@@ -61,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (folder.empty()) return 0;
   const std::wstring inFolder = FileUtils::CanonicalFolder(FileUtils::PathInFolder(folder, name));
   CheckCanonical(inFolder);
+  for (const wchar_t* bare : {L"\\", L"\\\\", L"\\\\.\\", L"\\\\?\\"}) {
+    if (folder == bare) return 0;
+  }
   const std::wstring prefix = folder.back() == L'\\' ? folder : folder + L"\\";
   bool climbs = false;
   bool plain = !name.empty() && name != L"." && name != L"..";

@@ -50,7 +50,7 @@ bool EntryOf(const std::string& full, const std::wstring& name, WIN32_FIND_DATAW
   struct stat st;
   if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) return false;
   std::memset(&d, 0, sizeof d);
-  d.dwFileAttributes = AttributesFromStat(st);
+  d.dwFileAttributes = AttributesOfPath(full, st);
   d.ftCreationTime = FileTimeFromTimespec(st.st_mtim);
   d.ftLastAccessTime = FileTimeFromTimespec(st.st_atim);
   d.ftLastWriteTime = FileTimeFromTimespec(st.st_mtim);

@@ -53,7 +53,9 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     return Fail(-1, ERROR_INVALID_PARAMETER);
   }
   bool inherit = lpSecurityAttributes && lpSecurityAttributes->bInheritHandle;
-  int base = OpenFlagsFor(dwDesiredAccess) | (inherit ? 0 : O_CLOEXEC);
+  // Never waits in the open: a FIFO would wait there for its other end, which no open on
+  // Windows does. The handle blocks again once open, as a synchronous handle does.
+  int base = OpenFlagsFor(dwDesiredAccess) | O_NONBLOCK | (inherit ? 0 : O_CLOEXEC);
   if (dwFlagsAndAttributes & FILE_FLAG_WRITE_THROUGH) base |= O_DSYNC;
 
   struct stat st;
@@ -77,7 +79,7 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   switch (dwCreationDisposition) {
     case CREATE_NEW:
       fd = open(host.c_str(), base | O_CREAT | O_EXCL, mode);
-      if (fd < 0) return Fail(-1, errno == EEXIST ? ERROR_FILE_EXISTS : JF_SET_PATH_ERROR(Files, errno, host));
+      if (fd < 0 && errno == EEXIST) return Fail(-1, ERROR_FILE_EXISTS);
       break;
     case CREATE_ALWAYS:
     case OPEN_ALWAYS:
@@ -86,15 +88,20 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
         existed = true;
         fd = open(host.c_str(), base);
       }
-      if (fd < 0) return Fail(-1, JF_SET_PATH_ERROR(Files, errno, host));
       break;
     default:  // OPEN_EXISTING, TRUNCATE_EXISTING
       existed = true;
       fd = open(host.c_str(), base);
-      if (fd < 0) return Fail(-1, JF_SET_PATH_ERROR(Files, errno, host));
       break;
   }
+  // A FIFO that nobody reads, opened for writing: a pipe without its other end.
+  if (fd < 0 && errno == ENXIO) return Fail(-1, ERROR_PIPE_NOT_CONNECTED);
+  if (fd < 0) return Fail(-1, JF_SET_PATH_ERROR(Files, errno, host));
   if (fstat(fd, &st) != 0) return Fail(fd, jf::Win32FromErrno(errno));
+  // The flag means nothing to a regular file's reads and writes, so only the others pay for it.
+  if (!S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    return Fail(fd, jf::Win32FromErrno(errno));
+  }
   if (existed && jf::IsReadOnlyFile(st) &&
       ((dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL)) || dwCreationDisposition == CREATE_ALWAYS)) {
     return Fail(fd, ERROR_ACCESS_DENIED);

@@ -275,7 +275,7 @@ BOOL RemoveDirectoryW(LPCWSTR lpPathName) {
 DWORD GetFileAttributesW(LPCWSTR lpFileName) {
   std::string host;
   struct stat st;
-  return StatArg(lpFileName, host, st) ? jf::AttributesFromStat(st) : INVALID_FILE_ATTRIBUTES;
+  return StatArg(lpFileName, host, st) ? jf::AttributesOfPath(host, st) : INVALID_FILE_ATTRIBUTES;
 }
 
 BOOL GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation) {
@@ -284,7 +284,7 @@ BOOL GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelI
   struct stat st;
   if (!StatArg(lpFileName, host, st)) return FALSE;
   auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
-  data->dwFileAttributes = jf::AttributesFromStat(st);
+  data->dwFileAttributes = jf::AttributesOfPath(host, st);
   data->ftCreationTime = jf::FileTimeFromTimespec(st.st_mtim);
   data->ftLastAccessTime = jf::FileTimeFromTimespec(st.st_atim);
   data->ftLastWriteTime = jf::FileTimeFromTimespec(st.st_mtim);

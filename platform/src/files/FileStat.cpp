@@ -20,6 +20,15 @@ bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && !(st
 DWORD AttributesFromStat(const struct stat& st) {
   DWORD attrs = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if (IsReadOnlyFile(st)) attrs |= FILE_ATTRIBUTE_READONLY;
+  // A FIFO, a socket or a device is what Windows shows as a reparse point on a Linux disk.
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) attrs |= FILE_ATTRIBUTE_REPARSE_POINT;
+  return attrs;
+}
+
+DWORD AttributesOfPath(const std::string& hostPath, const struct stat& target) {
+  struct stat own;
+  DWORD attrs = AttributesFromStat(target);
+  if (lstat(hostPath.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) attrs |= FILE_ATTRIBUTE_REPARSE_POINT;
   return attrs;
 }
 

@@ -14,7 +14,11 @@ namespace jf {
 
 // FILE_ATTRIBUTE_DIRECTORY or FILE_ATTRIBUTE_ARCHIVE, plus FILE_ATTRIBUTE_READONLY for a file
 // without write bits.
+// A FIFO, socket or device also has FILE_ATTRIBUTE_REPARSE_POINT.
 DWORD AttributesFromStat(const struct stat& st);
+// The attributes of the entry at hostPath whose target has the status `target`: a link also
+// has FILE_ATTRIBUTE_REPARSE_POINT, as links on Windows have.
+DWORD AttributesOfPath(const std::string& hostPath, const struct stat& target);
 // A file without any write bit is read-only for everyone, root included, as on Windows.
 bool IsReadOnlyFile(const struct stat& st);
 FILETIME FileTimeFromTimespec(const struct timespec& ts);

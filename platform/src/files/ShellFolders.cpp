@@ -36,6 +36,7 @@ bool RelativeFolder(int csidl, std::wstring& rel) {
   switch (csidl) {
     case CSIDL_DESKTOP:
     case CSIDL_DESKTOPDIRECTORY: rel = user + L"\\Desktop"; return true;
+    case CSIDL_PROFILE: rel = user; return true;
     case CSIDL_PERSONAL: rel = user + L"\\Documents"; return true;
     case CSIDL_APPDATA: rel = roaming; return true;
     case CSIDL_LOCAL_APPDATA: rel = user + L"\\AppData\\Local"; return true;

@@ -52,6 +52,10 @@ TEST(FileUtilsTest, CanonicalFolderAndPathInFolder) {
       {L"\\\\server\\share\\..\\x", L"\\\\server\\share\\x"}, {L".\\jf", L"jf"},
       {L"a\\..\\..\\b", L"..\\b"},             {L"...\\ ..", L"...\\ .."},
       {L"a\\..\\D:x", L".\\D:x"},  // a piece that reads as a drive stays a piece
+      // A device path before a drive names that drive's folder; other devices keep their prefix.
+      {L"\\\\.\\D:\\games", L"D:\\games"},  {L"\\\\?\\d:/games\\..\\", L"d:\\"},
+      {L"\\\\.\\D:", L"D:\\"},                {L"\\\\?\\UNC\\server\\share\\x", L"\\\\server\\share\\x"},
+      {L"\\\\.\\pipe\\..\\x", L"\\\\.\\pipe\\x"}, {L"\\\\.", L"\\\\.\\"},
   };
   for (const auto& k : cases) {
     EXPECT_EQ(CanonicalFolder(k.written), k.canonical) << StringUtils::WideToUtf8(k.written);
@@ -203,6 +207,11 @@ TEST(FileUtilsTest, DeleteTreeRemovesLinksWithoutWalkingThem) {
   ASSERT_EQ(symlink(temp.Host("outside/keep.txt").c_str(), temp.Host("tree/filelink").c_str()), 0);
   EXPECT_TRUE(DeleteDirectoryTree(temp.Win(L"tree")));
   EXPECT_FALSE(temp.Exists("tree"));
+  EXPECT_EQ(temp.Read("outside/keep.txt"), "k");
+  // A link given as the tree itself is removed as well, its target left whole.
+  ASSERT_EQ(symlink(temp.Host("outside").c_str(), temp.Host("top").c_str()), 0);
+  EXPECT_TRUE(DeleteDirectoryTree(temp.Win(L"top")));
+  EXPECT_FALSE(temp.Exists("top"));
   EXPECT_EQ(temp.Read("outside/keep.txt"), "k");
 }
 

@@ -479,6 +479,30 @@ TEST_F(FileTest, FindListsEntriesSortedWithDotsAndWildcards) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+// Links and the host's special files read as reparse points, as Windows shows those of a
+// Linux disk. A FIFO opens without waiting for its other end (for writing without a reader,
+// the open fails).
+TEST_F(FileTest, LinksAndFifosAreReparsePointsAndAFifoOpensWithoutWaiting) {
+  WriteHost(c_ + "/file", "x");
+  ASSERT_EQ(symlink((c_ + "/file").c_str(), (c_ + "/link").c_str()) | symlink(c_.c_str(), (c_ + "/dirlink").c_str()) |
+                mkfifo((c_ + "/fifo").c_str(), 0600),
+            0);
+  const DWORD reparse = FILE_ATTRIBUTE_REPARSE_POINT;
+  EXPECT_EQ(GetFileAttributesW(L"C:\\link"), FILE_ATTRIBUTE_ARCHIVE | reparse);
+  EXPECT_EQ(GetFileAttributesW(L"C:\\dirlink"), FILE_ATTRIBUTE_DIRECTORY | reparse);
+  WIN32_FIND_DATAW fd;
+  FindClose(FindFirstFileW(L"C:\\fifo", &fd));
+  EXPECT_EQ(fd.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE | reparse);
+  alarm(20);  // an open that waits ends the suite
+  for (DWORD access : {0u, static_cast<DWORD>(GENERIC_READ), static_cast<DWORD>(GENERIC_WRITE)}) {
+    HANDLE h = Open(L"C:\\fifo", access, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    EXPECT_EQ(h == INVALID_HANDLE_VALUE, access == GENERIC_WRITE) << access;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_NOT_CONNECTED));
+  alarm(0);
+}
+
 TEST_F(FileTest, RuntimeWideCallsWorkOnMappedPaths) {
   FILE* f = _wfopen(L"C:\\crt.bin", L"wb");
   ASSERT_NE(f, nullptr);
