@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "tests/ui/base/HostWnd.h"
 #include "tests/ui/window/ClosingWnd.h"
 #include "ui/base/UIAnimationDriver.h"
 #include "ui/control/ButtonUI.h"
@@ -181,6 +182,76 @@ TEST_F(CloseFromAnyHandlerTest, ASeparatorPressedTwiceLeavesNoDeadEntryToPaint) 
   closing.fired = true;
   ::DestroyWindow(hwnd);
   EXPECT_TRUE(closing.deleted);
+}
+
+// ---- A callout from outside any frame closes the window; its caller goes on ----
+
+// The caller, holding the window's button, makes another window handle a message at once (a
+// send, a move, a show, a new window): the closed window's objects stay until the next message.
+TEST_F(CloseFromAnyHandlerTest, WhatACalloutClosedWaitsForTheNextMessageNotTheNextSend) {
+  struct Door {
+    const char* name;
+    void (*call)(ClosingWnd& wnd, CControlUI* b);
+    const wchar_t* type;  // the notification whose handler closes the window
+  };
+  const Door doors[] = {
+      {"SendNotify", [](ClosingWnd& wnd, CControlUI* b) { wnd.GetManager().SendNotify(b, L"go"); }, L"go"},
+      {"Event",
+       [](ClosingWnd&, CControlUI* b) {
+         UIEventRecord event;
+         event.type = UIEVENT_TIMER;
+         event.sender = b;
+         b->Event(event);
+       },
+       L"timer"},
+      {"SetFocus", [](ClosingWnd& wnd, CControlUI* b) { wnd.GetManager().SetFocus(b); }, L"setfocus"},
+  };
+  struct Then {
+    const char* name;
+    void (*run)(HWND other);
+  };
+  const Then thens[] = {
+      {"SendMessage", [](HWND other) { ::SendMessageW(other, WM_USER, 0, 0); }},
+      {"SetWindowPos", [](HWND other) { ::SetWindowPos(other, nullptr, 5, 5, 50, 40, SWP_NOZORDER); }},
+      {"ShowWindow", [](HWND other) { ::ShowWindow(other, ::IsWindowVisible(other) ? SW_HIDE : SW_SHOWNOACTIVATE); }},
+      {"Create", [](HWND) {
+         frametest::HostWnd fresh;
+         fresh.Open(0, 0, 30, 30);
+         ::DestroyWindow(fresh.GetHWND());
+       }},
+  };
+  frametest::HostWnd other;
+  ASSERT_NE(other.Open(300, 0, 60, 60), nullptr);
+  for (const Door& door : doors) {
+    for (const Then& then : thens) {
+      SCOPED_TRACE(std::string(door.name) + " then " + then.name);
+      Closing closing;
+      bool armed = false;  // the first paint focuses the button on its own
+      closing.onNotify = [&](ClosingWnd& wnd, UINotifyMsg& msg) {
+        if (!armed || msg.type != door.type || closing.fired) return false;
+        wnd.Destroy();
+        return true;
+      };
+      HWND hwnd = nullptr;
+      ClosingWnd* wnd = ClosingWnd::Open(JF_WINDOW(L"<Button name=\"b\" height=\"40\" text=\"b\"/>"), &closing, &hwnd);
+      ASSERT_NE(wnd, nullptr);
+      ::UpdateWindow(hwnd);
+      frametest::Pump();
+      CControlUI* b = wnd->Find(L"b");
+      wnd->GetManager().SetFocus(nullptr);
+      armed = true;
+      door.call(*wnd, b);
+      ASSERT_TRUE(closing.fired);
+      EXPECT_FALSE(closing.deleted) << "deleted under the door";
+      then.run(other.GetHWND());
+      EXPECT_FALSE(closing.deleted) << "deleted under its caller";
+      if (!closing.deleted) {
+        EXPECT_EQ(b->GetText(), L"b");
+      }
+      ExpectClosed(hwnd, closing);
+    }
+  }
+  ::DestroyWindow(other.GetHWND());
 }
 
 }  // namespace
