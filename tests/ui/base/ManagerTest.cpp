@@ -269,6 +269,7 @@ TEST_P(ManagerRemovalTest, ARemovedSubtreeLeavesTheManagerAtOnce) {
   }
   Pump();
   if (GetParam() == kKept) delete row;
+  root->SetAutoDestroy(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(ManagerTest, ManagerRemovalTest, ::testing::Values(kKept, kDeletedAtOnce, kDeletedAtCleanup));
