@@ -14,9 +14,10 @@
 // handlers are reached: CWindowManagerUI::SendNotify, CControlUI::Event and its delegate
 // lists, the manager's message entry and focus moves, CWindowManagerUI::Survives.
 // WM_NCDESTROY clears the object's handle at once and puts the object on a per-thread list of
-// final messages; the list is worked off once the depth of scopes is back to zero. So every frame that a handler returns to meets
-// a dead but valid object: its handle gone (GetHWND() null, ::IsWindow false), which the
-// manager reads as "window gone" and stops delivering events and notifications.
+// final messages; the list is worked off once the depth of scopes is back to zero. So every
+// frame that a handler returns to meets a dead but valid object: its handle gone (GetHWND()
+// null, ::IsWindow false), which the manager reads as "window gone" and stops delivering
+// events and notifications.
 // Each waiting entry belongs to the kind of the outermost frame under which it was deferred:
 // - under a message (a window procedure, Create, a timer tick, the loop's TranslateMessage)
 //   it runs as that frame closes: nothing beneath it holds the object (DestroyWindow called
