@@ -189,46 +189,17 @@ TEST_F(CloseFromAnyHandlerTest, ASeparatorPressedTwiceLeavesNoDeadEntryToPaint) 
 // The caller, holding the window's button, makes another window handle a message at once (a
 // send, a move, a show, a new window): the closed window's objects stay until the next message.
 TEST_F(CloseFromAnyHandlerTest, WhatACalloutClosedWaitsForTheNextMessageNotTheNextSend) {
-  struct Door {
-    const char* name;
-    void (*call)(ClosingWnd& wnd, CControlUI* b);
-    const wchar_t* type;  // the notification whose handler closes the window
-  };
-  const Door doors[] = {
-      {"SendNotify", [](ClosingWnd& wnd, CControlUI* b) { wnd.GetManager().SendNotify(b, L"go"); }, L"go"},
-      {"Event",
-       [](ClosingWnd&, CControlUI* b) {
-         UIEventRecord event;
-         event.type = UIEVENT_TIMER;
-         event.sender = b;
-         b->Event(event);
-       },
-       L"timer"},
-      {"SetFocus", [](ClosingWnd& wnd, CControlUI* b) { wnd.GetManager().SetFocus(b); }, L"setfocus"},
-  };
-  struct Then {
-    const char* name;
-    void (*run)(HWND other);
-  };
-  const Then thens[] = {
-      {"SendMessage", [](HWND other) { ::SendMessageW(other, WM_USER, 0, 0); }},
-      {"SetWindowPos", [](HWND other) { ::SetWindowPos(other, nullptr, 5, 5, 50, 40, SWP_NOZORDER); }},
-      {"ShowWindow", [](HWND other) { ::ShowWindow(other, ::IsWindowVisible(other) ? SW_HIDE : SW_SHOWNOACTIVATE); }},
-      {"Create", [](HWND) {
-         frametest::HostWnd fresh;
-         fresh.Open(0, 0, 30, 30);
-         ::DestroyWindow(fresh.GetHWND());
-       }},
-  };
+  const wchar_t* const kClosesOn[] = {L"go", L"timer", L"setfocus"};  // SendNotify, Event, SetFocus
   frametest::HostWnd other;
-  ASSERT_NE(other.Open(300, 0, 60, 60), nullptr);
-  for (const Door& door : doors) {
-    for (const Then& then : thens) {
-      SCOPED_TRACE(std::string(door.name) + " then " + then.name);
+  const HWND o = other.Open(300, 0, 60, 60);
+  ASSERT_NE(o, nullptr);
+  for (int door = 0; door < 3; ++door) {
+    for (int then = 0; then < 4; ++then) {  // a send, a move, a show, a new window
+      SCOPED_TRACE(std::to_string(door) + " then " + std::to_string(then));
       Closing closing;
       bool armed = false;  // the first paint focuses the button on its own
       closing.onNotify = [&](ClosingWnd& wnd, UINotifyMsg& msg) {
-        if (!armed || msg.type != door.type || closing.fired) return false;
+        if (!armed || msg.type != kClosesOn[door] || closing.fired) return false;
         wnd.Destroy();
         return true;
       };
@@ -240,18 +211,26 @@ TEST_F(CloseFromAnyHandlerTest, WhatACalloutClosedWaitsForTheNextMessageNotTheNe
       CControlUI* b = wnd->Find(L"b");
       wnd->GetManager().SetFocus(nullptr);
       armed = true;
-      door.call(*wnd, b);
+      UIEventRecord timer;
+      timer.type = UIEVENT_TIMER;
+      timer.sender = b;
+      if (door == 0) wnd->GetManager().SendNotify(b, L"go");
+      if (door == 1) b->Event(timer);
+      if (door == 2) wnd->GetManager().SetFocus(b);
       ASSERT_TRUE(closing.fired);
-      EXPECT_FALSE(closing.deleted) << "deleted under the door";
-      then.run(other.GetHWND());
-      EXPECT_FALSE(closing.deleted) << "deleted under its caller";
-      if (!closing.deleted) {
-        EXPECT_EQ(b->GetText(), L"b");
+      if (then == 0) ::SendMessageW(o, WM_USER, 0, 0);
+      if (then == 1) ::SetWindowPos(o, nullptr, 5, 5, 50, 40, SWP_NOZORDER);
+      if (then == 2) ::ShowWindow(o, ::IsWindowVisible(o) ? SW_HIDE : SW_SHOWNOACTIVATE);
+      if (then == 3) {
+        frametest::HostWnd fresh;
+        ::DestroyWindow(fresh.Open(0, 0, 30, 30));
       }
+      ASSERT_FALSE(closing.deleted) << "deleted under its caller";
+      EXPECT_EQ(b->GetText(), L"b");
       ExpectClosed(hwnd, closing);
     }
   }
-  ::DestroyWindow(other.GetHWND());
+  ::DestroyWindow(o);
 }
 
 }  // namespace
