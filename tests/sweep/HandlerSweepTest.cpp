@@ -4,8 +4,11 @@
 // what the markup made and what the control built for itself: a tree node's row and buttons,
 // a list's header and body, containers' scroll bars, a combo's drop-down with its layout and
 // rows. Then, for every notification, a handler takes one destructive action when it arrives
-// (close the window, remove the sender from its container, hide it, disable it), the same
-// input runs again, the queue is pumped and the window painted once more. Run under ASan/UBSan
+// (close the window, remove the sender from its container, hide it, disable it, or remove it
+// and run a nested loop while time passes), the same input runs again, the queue is pumped and
+// the window painted once more. The drives that call in from outside any frame (focus moves, a
+// page switch) make another window handle messages at once afterwards and read the parts they
+// hold before the next message. Run under ASan/UBSan
 // and valgrind, any touch of what the handler took away fails. The framework's sources give
 // the notification names (SentNotifications.h, generated at configure time): each must be
 // reached by some class here, so a new notification joins the sweep, or fails it, by itself.
@@ -25,6 +28,7 @@
 #include "platform/src/user/DragData.h"
 #include "tests/platform/display/DragProbes.h"
 #include "tests/sweep/EndRun.h"
+#include "tests/ui/base/HostWnd.h"
 #include "tests/ui/window/ClosingWnd.h"
 #include "ui/base/ContainerUI.h"
 #include "ui/base/ScrollBarUI.h"
@@ -165,6 +169,19 @@ void Click(POINT pt, UINT button = VK_LBUTTON) {
   Pump();
 }
 
+// A call from outside any frame (a task of the main-thread queue) may have closed the window or
+// taken parts: the caller then makes another window handle messages at once (a new window, a
+// move, a show, a send) and reads the parts it still holds before the next message.
+void Elsewhere(const std::vector<CControlUI*>& held) {
+  frametest::HostWnd other;
+  HWND hwnd = other.Open(420, 0, 40, 40, WS_EX_NOACTIVATE);
+  ::SetWindowPos(hwnd, nullptr, 430, 10, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::ShowWindow(hwnd, SW_HIDE);
+  ::SendMessageW(hwnd, WM_USER, 0, 0);
+  ::DestroyWindow(hwnd);
+  for (CControlUI* part : held) (void)part->GetText();
+}
+
 // Each part in turn: pointed at, clicked, double-clicked, right-clicked, wheeled over, left.
 void PointerDrive(ClosingWnd* wnd, HWND hwnd) {
   for (size_t i = 0;; ++i) {
@@ -221,6 +238,7 @@ void FocusDrive(ClosingWnd* wnd, HWND hwnd) {
     std::vector<CControlUI*> parts = Parts(hwnd, wnd);
     if (i >= parts.size()) break;
     wnd->GetManager().SetFocus(parts[i]);
+    Elsewhere(parts);
     Pump();
     if (!::IsWindow(hwnd)) break;
     wnd->GetManager().SetFocus(wnd->Find(L"last"));
@@ -288,6 +306,7 @@ void ProgramDrive(ClosingWnd* wnd, HWND hwnd) {
     auto* tabs = parts.empty() ? nullptr : static_cast<CTabLayoutUI*>(parts[0]->GetInterface(L"TabLayout"));
     if (!tabs) return;
     tabs->SelectItem(page);
+    Elsewhere(parts);
     Pump();
   }
 }
@@ -315,7 +334,10 @@ void DropDownDrive(ClosingWnd* wnd, HWND hwnd) {
     for (int turn = 0; turn < int(i); ++turn) jf::TestMouseWheel(-WHEEL_DELTA);  // the later rows show
     Pump();
     parts = OpenDropDown(wnd, hwnd);
-    if (i < parts.size() && parts[i]->GetManager()) parts[i]->GetManager()->SetFocus(parts[i]);
+    if (i < parts.size() && parts[i]->GetManager()) {
+      parts[i]->GetManager()->SetFocus(parts[i]);
+      Elsewhere(parts);
+    }
     Pump();
     parts = OpenDropDown(wnd, hwnd);
     if (i < parts.size() && Middle(parts[i], pt)) Click(pt);
@@ -333,8 +355,10 @@ const Drive kDrives[] = {{"paint", PaintDrive}, {"pointer", PointerDrive}, {"key
 
 // ---- One run: a window, its first paint, one drive, then the queue and a last paint ----
 
-enum Action { kObserve, kClose, kRemove, kHide, kDisable };
-const char* const kActionNames[] = {"observe", "close", "remove", "hide", "disable"};
+// kRemoveAndWait: the sender taken out, then a nested loop in the handler (a message box's)
+// while time passes: nothing of what was taken is heard from again.
+enum Action { kObserve, kClose, kRemove, kHide, kDisable, kRemoveAndWait };
+const char* const kActionNames[] = {"observe", "close", "remove", "hide", "disable", "remove and wait"};
 
 // Where a sender sits under the control or its drop-down: its place among each container's own
 // children, "v" and "h" for a container's scroll bars.
@@ -392,6 +416,8 @@ struct Case {
   std::wstring type;            // the notification acted on, with its sender's place
   std::set<std::wstring> seen;  // observe: what the control and its parts sent
   bool fired = false;
+  CControlUI* taken = nullptr;  // remove and wait: the sender, while the nested loop runs
+  std::string heardFromTaken;
 };
 
 void Play(Case& run) {
@@ -425,12 +451,22 @@ void Play(Case& run) {
       run.seen.insert(Key(msg, x, drop));
       return false;
     }
+    if (run.taken && InSubtree(msg.sender, run.taken)) run.heardFromTaken = Narrow(msg.type.GetData());
     if (run.fired || Key(msg, x, drop) != run.type) return false;
     run.fired = true;
     closing.fired = true;
     switch (run.action) {
       case kClose: wnd.Destroy(); break;
       case kRemove: Take(msg.sender, wnd.Find(L"x")); break;
+      case kRemoveAndWait:
+        Take(msg.sender, wnd.Find(L"x"));
+        run.taken = msg.sender;
+        for (int i = 0; i < 4 && ::IsWindow(wnd.GetHWND()); ++i) {
+          jf::TickAdvance(60);
+          Pump();
+        }
+        run.taken = nullptr;
+        break;
       case kHide: msg.sender->SetVisible(false); break;
       default: msg.sender->SetEnabled(false); break;
     }
@@ -459,11 +495,12 @@ TEST_P(HandlerSweep, EveryNotificationWithEveryDestructiveAction) {
   }
   int cases = 0;
   for (const auto& [type, drive] : first) {
-    for (Action action : {kClose, kRemove, kHide, kDisable}) {
+    for (Action action : {kClose, kRemove, kHide, kDisable, kRemoveAndWait}) {
       SCOPED_TRACE(Narrow(type.c_str()) + " by " + drive->name + ", " + kActionNames[action]);
       Case run{cls, drive, action, type};
       Play(run);
       EXPECT_TRUE(run.fired) << "the notification came again";
+      EXPECT_EQ(run.heardFromTaken, "") << "a control taken out was heard from in the nested loop";
       ++cases;
     }
   }

@@ -90,6 +90,8 @@ bool CContainerUI::Remove(CControlUI* control) {
   NeedUpdate();
   // Out of the array before it may be deleted: the array is never searched for a dead pointer.
   m_items.Remove(at);
+  // Out of the manager at once, kept or not: only the deletion waits.
+  control->SetManager(nullptr, nullptr, false);
   DestroyChild(control);
   return true;
 }
@@ -103,7 +105,11 @@ void CContainerUI::RemoveAll() {
   // The children leave the array first; destroying one may reach back into this container.
   CUIPtrArray items(m_items);
   m_items.Empty();
-  for (int i = 0; i < items.GetSize(); ++i) DestroyChild(static_cast<CControlUI*>(items[i]));
+  for (int i = 0; i < items.GetSize(); ++i) {
+    auto* child = static_cast<CControlUI*>(items[i]);
+    child->SetManager(nullptr, nullptr, false);
+    DestroyChild(child);
+  }
   NeedUpdate();
 }
 

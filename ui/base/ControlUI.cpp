@@ -33,6 +33,9 @@ bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
 CWindowManagerUI* CControlUI::GetManager() const { return m_manager; }
 
 void CControlUI::SetManager(CWindowManagerUI* manager, CControlUI* parent, bool init) {
+  // A control that leaves a manager (taken out, handed on, or given back after the builder
+  // lent it) is forgotten by it at once: whatever deletes it later, nothing points at it.
+  if (m_manager && m_manager != manager) m_manager->ReapObjects(this);
   m_manager = manager;
   m_parent = parent;
   // A virtual-window name given before the control had a manager takes effect now.

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "ui/base/IUIAnimation.h"
 #include "ui/base/UIAnimationDriver.h"
 
 namespace SkinUI {
@@ -70,19 +71,15 @@ CControlUI* FindControlFromPoint(CControlUI* control, LPVOID data) {
 }
 
 // A control taken out of the tree, deleted once the frames that may still use it have
-// returned. Its manager, if it had one, may have gone meanwhile (its owner deleted it): then
-// the control forgets it first.
-struct PendingDelete {
-  CControlUI* control;
-  std::shared_ptr<const bool> managerAlive;
+// returned. It left its manager when it was taken out.
+void DeleteControl(void* control) { delete static_cast<CControlUI*>(control); }
 
-  static void Run(void* object) {
-    auto* pending = static_cast<PendingDelete*>(object);
-    if (pending->managerAlive && !*pending->managerAlive) pending->control->SetManager(nullptr, nullptr, false);
-    delete pending->control;
-    delete pending;
+// Removes every entry of the list equal to the item.
+void RemoveAll(CUIPtrArray& list, void* item) {
+  for (int i = list.GetSize() - 1; i >= 0; --i) {
+    if (list[i] == item) list.Remove(i);
   }
-};
+}
 
 }  // namespace
 
@@ -218,7 +215,11 @@ void CWindowManagerUI::ReapObjects(CControlUI* control) {
   if (!control) return;
   if (m_keyTarget == control) m_keyTarget = nullptr;
   if (m_hover == control) m_hover = nullptr;
-  if (m_click == control) m_click = nullptr;
+  if (m_click == control) {
+    m_click = nullptr;
+    // The press that held the mouse for it has no one to end it.
+    if (m_mouseCapture && *m_alive) ReleaseCapture();
+  }
   if (m_focus == control) m_focus = nullptr;
   KillAllTimers(control);
   CUIString name = control->GetName();
@@ -231,6 +232,23 @@ void CWindowManagerUI::ReapObjects(CControlUI* control) {
       m_asyncNotify.Remove(i);
       delete msg;
     }
+  }
+  ReapRegistrations(control);
+}
+
+// What a control registered with this manager for itself: its message filter (a rich edit, a
+// hosted object), its accelerator translator (a web browser) and its animation. (An option
+// leaves its group itself, whenever it goes.)
+void CWindowManagerUI::ReapRegistrations(CControlUI* control) {
+  if (auto* filter = dynamic_cast<IMessageFilterUI*>(control)) {
+    RemoveAll(m_messageFilters, filter);
+    RemoveAll(m_preMessageFilters, filter);
+  }
+  if (auto* translator = dynamic_cast<ITranslateAccelerator*>(control)) RemoveAll(m_translators, translator);
+  auto* animation = dynamic_cast<IUIAnimation*>(control);
+  if (animation && m_animationDriver && animation->GetAnimationDriver() == m_animationDriver) {
+    m_animationDriver->Remove(animation);
+    animation->SetAnimationDriver(nullptr);
   }
 }
 
@@ -246,16 +264,15 @@ CControlUI* CWindowManagerUI::FindControlAt(POINT pt) const {
 
 void CWindowManagerUI::AddDelayedCleanup(CControlUI* control) {
   if (!control) return;
-  control->SetManager(this, nullptr, false);
+  control->SetManager(nullptr, nullptr, false);
   m_delayedCleanup.Add(control);
   if (m_hwnd) ::PostMessageW(m_hwnd, WM_APP + 1, 0, 0);
 }
 
-void CWindowManagerUI::DeleteUnwound(CWindowManagerUI* manager, CControlUI* control) {
+void CWindowManagerUI::DeleteUnwound(CWindowManagerUI* /*manager*/, CControlUI* control) {
   if (!control) return;
-  control->SetManager(manager, nullptr, false);
-  CWindowWnd::DeferUntilUnwound(&PendingDelete::Run,
-                                new PendingDelete{control, manager ? manager->m_alive : nullptr});
+  control->SetManager(nullptr, nullptr, false);
+  CWindowWnd::DeferUntilUnwound(&DeleteControl, control);
 }
 
 void CWindowManagerUI::CleanupDelayed() {

@@ -141,13 +141,16 @@ class CWindowManagerUI : public IRenderResources, public CSkinResourceLocation {
   void EndTreeInit() { --m_initDepth; }
   int& TreeDocuments() { return m_treeDocuments; }
   int& TreeControls() { return m_treeControls; }
+  // Forgets a control that leaves this manager (taken out of the tree, handed to another
+  // manager, deleted): focus, hover, press and capture, key target, timers, name, queued
+  // notifications and what it registered (filters, translator, animation).
   void ReapObjects(CControlUI* control);
   CControlUI* FindControl(LPCWSTR name) const;
   CControlUI* FindControlAt(POINT pt) const;
   void AddDelayedCleanup(CControlUI* control);
   // Deletes a control taken out of the tree once the thread's frames have returned (at once
-  // outside any): a handler may have taken it from under its own caller. Without a manager
-  // too (a control never attached).
+  // outside any): a handler may have taken it from under its own caller. The control leaves
+  // its manager and parent at once; only the deletion waits. The manager argument is unused.
   static void DeleteUnwound(CWindowManagerUI* manager, CControlUI* control);
 
   bool AddOptionGroup(LPCWSTR group, CControlUI* control);
@@ -219,6 +222,7 @@ class CWindowManagerUI : public IRenderResources, public CSkinResourceLocation {
   }
 
  private:
+  void ReapRegistrations(CControlUI* control);
   void DeliverNotify(UINotifyMsg& msg);
   void Deliver(UINotifyMsg& msg);
   // Both report whether this manager is still there afterwards: a handler may destroy the

@@ -480,7 +480,8 @@ bool CWindowManagerUI::OnDoubleClick(WPARAM wParam, LPARAM lParam, LRESULT&) {
   if (!control) return false;
   SetCapture();
   if (!RaiseEvent(control, UIEVENT_DBLCLICK, 0, 0, 0, LOWORD(wParam))) return true;
-  m_click = control;
+  // A handler may have taken the control out: this manager holds nothing of what left it.
+  if (control->GetManager() == this) m_click = control;
   return false;
 }
 
@@ -499,7 +500,7 @@ bool CWindowManagerUI::OnRightButtonDown(WPARAM wParam, LPARAM lParam, LRESULT&)
   if (!control) return false;
   if (!Survives([control] { control->SetFocus(); })) return true;
   SetCapture();
-  m_click = control;
+  if (control->GetManager() == this) m_click = control;
   RaiseEvent(control, UIEVENT_RBUTTONDOWN, wParam, lParam);
   return false;
 }

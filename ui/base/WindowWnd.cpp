@@ -17,6 +17,9 @@ int RoundUp16(int v) { return (v + 15) / 16 * 16; }
 struct Deferred {
   void (*action)(void*);
   void* object;
+  // Deferred under a callout reached from outside any message: its caller may still hold the
+  // objects, so only the thread's next message runs it, never the close of a later frame.
+  bool atNextMessage;
 };
 
 // Plain data, so that it stays usable until the thread's very end.
@@ -25,6 +28,7 @@ struct Unwinding {
   HWND runner = nullptr;  // a message-only window: its message runs the list at the next message
   bool posted = false;
   bool ended = false;  // the list below has run for the last time: the thread is ending
+  bool calloutOutermost = false;  // the outermost frame on the stack is a callout
 };
 
 thread_local Unwinding t_unwinding;
@@ -52,15 +56,19 @@ void MakeRunner() {
 struct PendingList {
   PendingList() { MakeRunner(); }
   ~PendingList() {
-    Drain();
+    Drain(true);
     t_unwinding.ended = true;
   }
   // Each action runs as a call from outside the framework would: a window that it destroys
   // in turn (a control's native window) has its final message at once, as the action expects.
-  void Drain() {
-    while (t_unwinding.depth == 0 && !items.empty()) {
-      Deferred next = items.front();
-      items.pop_front();
+  // Without `all`, what waits for the thread's next message stays.
+  void Drain(bool all) {
+    while (t_unwinding.depth == 0) {
+      auto it = items.begin();
+      while (it != items.end() && !all && it->atNextMessage) ++it;
+      if (it == items.end()) return;
+      Deferred next = *it;
+      items.erase(it);
       next.action(next.object);
     }
   }
@@ -74,8 +82,9 @@ PendingList* Pending() {
   return &list;
 }
 
+// Everything that waits: the thread's next message, or a loop called from outside any frame.
 void RunPending() {
-  if (PendingList* list = Pending()) list->Drain();
+  if (PendingList* list = Pending()) list->Drain(true);
 }
 
 LRESULT CALLBACK RunnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -97,16 +106,16 @@ void PostRunPending() {
 
 }  // namespace
 
-CWindowWnd::DispatchScope::DispatchScope(Kind kind) : m_kind(kind) { ++t_unwinding.depth; }
+CWindowWnd::DispatchScope::DispatchScope(Kind kind) : m_kind(kind) {
+  if (t_unwinding.depth++ == 0) t_unwinding.calloutOutermost = kind == kCallout;
+}
 
 CWindowWnd::DispatchScope::~DispatchScope() {
   PendingList* list = --t_unwinding.depth > 0 ? nullptr : Pending();
   if (!list || list->items.empty()) return;
-  if (m_kind == kMessage) {
-    RunPending();
-  } else {
-    PostRunPending();
-  }
+  // A message runs what its own handlers left; what a callout left waits for the next message.
+  if (m_kind == kMessage) list->Drain(false);
+  if (!list->items.empty()) PostRunPending();
 }
 
 void CWindowWnd::DeferUntilUnwound(void (*action)(void*), void* object) {
@@ -115,28 +124,30 @@ void CWindowWnd::DeferUntilUnwound(void (*action)(void*), void* object) {
     action(object);
     return;
   }
-  list->items.push_back(Deferred{action, object});
+  list->items.push_back(Deferred{action, object, t_unwinding.calloutOutermost});
 }
 
 int CWindowWnd::GetDispatchDepth() { return t_unwinding.depth; }
 
 void CWindowWnd::RunFinalMessage(void* object) {
   auto* window = static_cast<CWindowWnd*>(object);
-  window->m_finalPending = false;
+  --window->m_finalsPending;
   window->OnFinalMessage(window->m_destroyedHwnd);
 }
 
 CWindowWnd::CWindowWnd() : m_oldWndProc(::DefWindowProcW) {}
 
 CWindowWnd::~CWindowWnd() {
-  // Deleted by its owner before its final message came round: nothing is left to run.
-  PendingList* list = m_finalPending ? Pending() : nullptr;
+  // Deleted by its owner before its final messages came round (one per window it had, when it
+  // was created again meanwhile): nothing is left to run.
+  PendingList* list = m_finalsPending > 0 ? Pending() : nullptr;
   if (!list) return;
   std::deque<Deferred>& pending = list->items;
-  for (auto it = pending.begin(); it != pending.end(); ++it) {
+  for (auto it = pending.begin(); it != pending.end();) {
     if (it->object == this && it->action == &CWindowWnd::RunFinalMessage) {
-      pending.erase(it);
-      break;
+      it = pending.erase(it);
+    } else {
+      ++it;
     }
   }
 }
@@ -326,7 +337,7 @@ LRESULT CWindowWnd::Route(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, boo
         // holds the object, and the final message runs at once.
         self->OnFinalMessage(hwnd);
       } else {
-        self->m_finalPending = true;
+        ++self->m_finalsPending;
         DeferUntilUnwound(&CWindowWnd::RunFinalMessage, self);
       }
       return result;

@@ -12,17 +12,25 @@
 // Every entry into framework code that may call out holds a DispatchScope: the window
 // procedure (Route), Create, the animation driver's tick, and the doors through which
 // handlers are reached: CWindowManagerUI::SendNotify, CControlUI::Event and its delegate
-// lists, the manager's message entry and focus moves, CWindowManagerUI::Survives. WM_NCDESTROY clears the object's handle
-// at once and puts the object on a per-thread list of final messages; the list is worked off
-// when the depth of scopes comes back to zero. So every frame that a handler returns to meets
-// a dead but valid object: its handle gone (GetHWND() null, ::IsWindow false), which the
-// manager reads as "window gone" and stops delivering events and notifications.
-// When the outermost scope is a message (a window procedure, Create, a timer tick) the list
-// runs as it closes: nothing beneath it holds the object (DestroyWindow called from outside
-// the framework runs the final message at once, as it always did). When it is a callout
-// reached from outside any message (a task of the main-thread queue calling into a control,
-// a test) its caller still uses the objects, so the list runs at the thread's next message,
-// or as the thread ends (the program's exit too) when no next message comes.
+// lists, the manager's message entry and focus moves, CWindowManagerUI::Survives.
+// WM_NCDESTROY clears the object's handle at once and puts the object on a per-thread list of
+// final messages; the list is worked off once the depth of scopes is back to zero. So every
+// frame that a handler returns to meets a dead but valid object: its handle gone (GetHWND()
+// null, ::IsWindow false), which the manager reads as "window gone" and stops delivering
+// events and notifications.
+// Each waiting entry belongs to the kind of the outermost frame under which it was deferred:
+// - under a message (a window procedure, Create, a timer tick, the loop's TranslateMessage)
+//   it runs as that frame closes: nothing beneath it holds the object (DestroyWindow called
+//   from outside the framework runs the final message at once, as it always did);
+// - under a callout reached from outside any message (a task of the main-thread queue
+//   calling into a control, a test) its caller goes on using the objects, and may make
+//   another window handle a message at once (SendMessage, SetWindowPos, ShowWindow, Create):
+//   the close of that message runs only its own entries. The callout's entries run at the
+//   thread's next message from the queue (a runner message posted for them), or as the
+//   thread ends (the program's exit too) when no next message comes, or at the end of a
+//   ShowModal called from outside any frame, which has taken the queue's messages itself.
+// A runner message taken by a modal loop inside a handler runs nothing: the frames beneath
+// still hold the objects, and the outermost one posts it again as it closes.
 #pragma once
 #include <windows.h>
 
@@ -73,7 +81,8 @@ class CWindowWnd {
     Kind m_kind;
   };
   // Runs the action once the thread's outermost framework frame has returned (at once when
-  // there is none): the deletion of what a handler may have taken away.
+  // there is none; at the next message when that frame is a callout): the deletion of what a
+  // handler may have taken away.
   static void DeferUntilUnwound(void (*action)(void*), void* object);
   // The number of framework frames on this thread's stack.
   static int GetDispatchDepth();
@@ -89,7 +98,7 @@ class CWindowWnd {
  private:
   static void RunFinalMessage(void* window);
   HWND m_destroyedHwnd = nullptr;
-  bool m_finalPending = false;
+  int m_finalsPending = 0;
 };
 
 }  // namespace SkinUI

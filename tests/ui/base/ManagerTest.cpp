@@ -234,6 +234,46 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingMove{"NeededThenTheHolderClicked", NeedC, "b", ClickB, L"b"}),
     [](const ::testing::TestParamInfo<PendingMove>& info) { return std::string(info.param.name); });
 
+// A handler takes the row out (kept by its caller, deleted at once or at the cleanup message)
+// and runs a nested loop: the manager let go of the row and all it holds at the removal.
+class ManagerRemovalTest : public ManagerTest, public ::testing::WithParamInterface<int> {};
+enum Removal { kKept, kDeletedAtOnce, kDeletedAtCleanup };
+
+TEST_P(ManagerRemovalTest, ARemovedSubtreeLeavesTheManagerAtOnce) {
+  jf::TickOverride(1000);
+  CControlUI* row = a->GetParent();
+  ::SendMessageW(hwnd(), WM_MOUSEMOVE, 0, Pt(10, 10));
+  ::SendMessageW(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, Pt(10, 10));
+  manager().SetFocus(b);
+  ASSERT_TRUE(manager().SetTimer(c, 3, 20));
+  ASSERT_TRUE(manager().GetHover() == a && manager().GetClick() == a && manager().IsCaptured());
+  root->SetAutoDestroy(GetParam() != kKept);
+  root->SetDelayedDestroy(GetParam() == kDeletedAtCleanup);
+  {
+    CWindowWnd::DispatchScope handler;
+    root->Remove(row);
+    EXPECT_EQ(manager().GetFocus(), nullptr);
+    EXPECT_EQ(manager().GetHover(), nullptr);
+    EXPECT_EQ(manager().GetClick(), nullptr);
+    EXPECT_FALSE(manager().IsCaptured());
+    EXPECT_EQ(manager().FindControl(L"c"), nullptr);
+    EXPECT_EQ(row->GetManager(), nullptr);
+    EXPECT_EQ(row->GetParent(), nullptr);
+    EXPECT_EQ(c->GetManager(), nullptr);
+    const int timers = c->Count(UIEVENT_TIMER);
+    for (int i = 0; i < 5; ++i) {  // a message box's loop
+      jf::TickAdvance(40);
+      Pump();
+    }
+    EXPECT_EQ(c->Count(UIEVENT_TIMER), timers);
+  }
+  Pump();
+  if (GetParam() == kKept) delete row;
+  root->SetAutoDestroy(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(ManagerTest, ManagerRemovalTest, ::testing::Values(kKept, kDeletedAtOnce, kDeletedAtCleanup));
+
 TEST_F(ManagerTest, TabLeftToARichEditThatWantsIt) {
   auto* edit = new WantTabRichEdit(L"edit", UIFLAG_TABSTOP);
   static_cast<CContainerUI*>(root)->Add(edit);

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "tests/ui/base/HostWnd.h"
 #include "tests/ui/window/ClosingWnd.h"
 #include "ui/base/UIAnimationDriver.h"
 #include "ui/control/ButtonUI.h"
@@ -181,6 +182,55 @@ TEST_F(CloseFromAnyHandlerTest, ASeparatorPressedTwiceLeavesNoDeadEntryToPaint) 
   closing.fired = true;
   ::DestroyWindow(hwnd);
   EXPECT_TRUE(closing.deleted);
+}
+
+// ---- A callout from outside any frame closes the window; its caller goes on ----
+
+// The caller, holding the window's button, makes another window handle a message at once (a
+// send, a move, a show, a new window): the closed window's objects stay until the next message.
+TEST_F(CloseFromAnyHandlerTest, WhatACalloutClosedWaitsForTheNextMessageNotTheNextSend) {
+  const wchar_t* const kClosesOn[] = {L"go", L"timer", L"setfocus"};  // SendNotify, Event, SetFocus
+  frametest::HostWnd other;
+  const HWND o = other.Open(300, 0, 60, 60);
+  ASSERT_NE(o, nullptr);
+  for (int door = 0; door < 3; ++door) {
+    for (int then = 0; then < 4; ++then) {  // a send, a move, a show, a new window
+      SCOPED_TRACE(std::to_string(door) + " then " + std::to_string(then));
+      Closing closing;
+      bool armed = false;  // the first paint focuses the button on its own
+      closing.onNotify = [&](ClosingWnd& wnd, UINotifyMsg& msg) {
+        if (!armed || msg.type != kClosesOn[door] || closing.fired) return false;
+        wnd.Destroy();
+        return true;
+      };
+      HWND hwnd = nullptr;
+      ClosingWnd* wnd = ClosingWnd::Open(JF_WINDOW(L"<Button name=\"b\" height=\"40\" text=\"b\"/>"), &closing, &hwnd);
+      ASSERT_NE(wnd, nullptr);
+      ::UpdateWindow(hwnd);
+      frametest::Pump();
+      CControlUI* b = wnd->Find(L"b");
+      wnd->GetManager().SetFocus(nullptr);
+      armed = true;
+      UIEventRecord timer;
+      timer.type = UIEVENT_TIMER;
+      timer.sender = b;
+      if (door == 0) wnd->GetManager().SendNotify(b, L"go");
+      if (door == 1) b->Event(timer);
+      if (door == 2) wnd->GetManager().SetFocus(b);
+      ASSERT_TRUE(closing.fired);
+      if (then == 0) ::SendMessageW(o, WM_USER, 0, 0);
+      if (then == 1) ::SetWindowPos(o, nullptr, 5, 5, 50, 40, SWP_NOZORDER);
+      if (then == 2) ::ShowWindow(o, ::IsWindowVisible(o) ? SW_HIDE : SW_SHOWNOACTIVATE);
+      if (then == 3) {
+        frametest::HostWnd fresh;
+        ::DestroyWindow(fresh.Open(0, 0, 30, 30));
+      }
+      ASSERT_FALSE(closing.deleted) << "deleted under its caller";
+      EXPECT_EQ(b->GetText(), L"b");
+      ExpectClosed(hwnd, closing);
+    }
+  }
+  ::DestroyWindow(o);
 }
 
 }  // namespace

@@ -14,10 +14,12 @@
 
 #include "tests/ui/base/FrameTestSupport.h"
 #include "ui/base/ScrollBarUI.h"
+#include "ui/control/OptionUI.h"
 #include "ui/core/Delegate.h"
 #include "ui/layout/VerticalLayoutUI.h"
 #include "ui/list/ListUI.h"
 #include "ui/list/TreeNodeUI.h"
+#include "ui/skin/SkinBuilder.h"
 
 namespace {
 
@@ -155,6 +157,45 @@ TEST_F(DeferredDeletionTest, ABarTurnedOffByItsOwnScrollFinishesItsPress) {
   frametest::Pump();
   EXPECT_TRUE(watch.gone);
   EXPECT_EQ(watch.depth, 0);
+}
+
+// A control kept by its caller outlives the window it left: it reaches neither the manager
+// nor the parent it had (run under ASan and valgrind).
+TEST(KeptControlTest, OutlivesTheWindowItLeft) {
+  auto* host = new frametest::HostWnd;
+  ASSERT_TRUE(host->Open(0, 0, 200, 100));
+  auto* root = new CVerticalLayoutUI;
+  auto* option = new COptionUI;
+  option->SetGroup(L"g");
+  root->Add(option);
+  ASSERT_TRUE(host->manager.AttachDialog(root));
+  ::UpdateWindow(host->GetHWND());
+  root->SetAutoDestroy(false);
+  root->Remove(option);
+  ::DestroyWindow(host->GetHWND());
+  delete host;
+  EXPECT_EQ(option->GetManager(), nullptr);
+  EXPECT_EQ(option->GetParent(), nullptr);
+  option->SetText(L"kept");
+  option->SetSelected(true);
+  delete option;
+}
+
+// The builder lends its manager to what it builds; a control it deletes afterwards (a second
+// top-level element, whose tab layout focused a page) leaves nothing behind in the manager.
+TEST(BuiltControlTest, ADroppedTopLevelElementLeavesNoFocusBehind) {
+  const wchar_t skin[] = L"<Window size=\"200,100\"><VerticalLayout/><VerticalLayout><TabLayout selectedid=\"1\">"
+                         L"<Button name=\"p0\"/><Button name=\"p1\"/></TabLayout></VerticalLayout></Window>";
+  frametest::HostWnd host;
+  ASSERT_TRUE(host.Open(0, 0, 200, 100));
+  CSkinBuilder builder;
+  CControlUI* root = builder.Create(skin, nullptr, nullptr, &host.manager);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(host.manager.GetFocus(), nullptr);
+  EXPECT_EQ(host.manager.FindControl(L"p1"), nullptr);
+  EXPECT_TRUE(host.manager.AttachDialog(root));
+  ::DestroyWindow(host.GetHWND());
+  frametest::Pump();
 }
 
 // ---- A final message left for the thread's next message, which never comes ----
