@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
+#include <cstring>
 #include <cwctype>
 #include <unordered_map>
 
@@ -158,6 +159,22 @@ bool SameLook(const CHARFORMAT2W& a, const CHARFORMAT2W& b) {
 std::vector<CHARRANGE>::const_iterator FirstLink(const std::vector<CHARRANGE>& links, LONG from) {
   return std::upper_bound(links.begin(), links.end(), from,
                           [](LONG cp, const CHARRANGE& link) { return cp < link.cpMax; });
+}
+
+// The font of a run; its rise, pixels.
+int AddFont(PangoAttrList* list, const CHARFORMAT2W& cf, int from, int to) {
+  double em = std::clamp(cf.yHeight / double(kTwipsPerPixel), 1.0, FontObject::kLargestEm);
+  int rise = cf.yOffset / kTwipsPerPixel;
+  if (cf.dwEffects & (CFE_SUBSCRIPT | CFE_SUPERSCRIPT)) {
+    rise += int(em / 3) * ((cf.dwEffects & CFE_SUPERSCRIPT) ? 1 : -1);
+    em = std::max(1.0, em * 2 / 3);
+  }
+  Add(list, pango_attr_family_new(FontObject::FamilyFor(cf.szFaceName).c_str()), from, to);
+  Add(list, pango_attr_size_new_absolute(int(em * PANGO_SCALE)), from, to);
+  Add(list, pango_attr_weight_new(PangoWeight(std::clamp<int>(cf.wWeight ? cf.wWeight : FW_NORMAL, 100, 1000))), from,
+      to);
+  Add(list, pango_attr_style_new((cf.dwEffects & CFE_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), from, to);
+  return rise;
 }
 
 }  // namespace
@@ -761,21 +778,71 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
   return true;
 }
 
-// A piece across ends where the font changes (pango shapes no glyphs over such a change), half
-// a piece's characters or more on.
-LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from) const {
+// A piece across ends where the font changes (pango shapes no glyphs over such a change), or
+// after a blank that no kerning crosses, half a piece's characters or more on; after an edit,
+// where an old piece after the change starts, so the rest is taken over.
+LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Reuse* reuse) const {
   LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
   // The first piece holds the first letter of a script (one after its text would stand on its line).
   while (from == 0 && to < p.length && NextLetter(p, 0, to, false, ScriptContext())) ++to;
-  auto sameFont = [&](LONG cp) {
-    const CHARFORMAT2W &a = formats_.CharAt(p.start + cp - 1), &b = formats_.CharAt(p.start + cp);
-    constexpr DWORD kShape = CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
-    return &a == &b || (a.yHeight == b.yHeight && a.wWeight == b.wWeight &&
-                        (a.dwEffects & kShape) == (b.dwEffects & kShape) &&
-                        wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
-  };
-  while (to < p.length && sameFont(to)) ++to;
+  if (reuse && reuse->after && reuse->after->across && to < p.length) {
+    const std::vector<Piece>& old = reuse->after->pieces;
+    const LONG was = std::max(reuse->unchanged, to - reuse->shift);
+    auto it = std::lower_bound(old.begin() + 1, old.end(), was,
+                               [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
+    if (it != old.end() && it->textFrom + reuse->shift - from <= 2 * LongestPiece() &&
+        AcrossCut(p, it->textFrom + reuse->shift))
+      return it->textFrom + reuse->shift;
+  }
+  while (to < p.length && !AcrossCut(p, to)) ++to;
   return to;
+}
+
+// Whether the characters at `cp` - 1 and `cp` are in one font.
+bool RichTextLayout::SameFont(const Paragraph& p, LONG cp) const {
+  const CHARFORMAT2W &a = formats_.CharAt(p.start + cp - 1), &b = formats_.CharAt(p.start + cp);
+  constexpr DWORD kShape = CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
+  return &a == &b || (a.yHeight == b.yHeight && a.wWeight == b.wWeight && (a.dwEffects & kShape) == (b.dwEffects & kShape) &&
+                      wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
+}
+
+// Whether a piece across may start at `cp`: where the font changes, or at a letter after a
+// blank in one font whose glyphs stand alone as they stand together (no kerning or ligature
+// joins the blank to the letters beside it: pango shapes one font's text as one run).
+bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
+  if (!SameFont(p, cp)) return true;
+  const wchar_t blank = text_[size_t(p.start + cp - 1)], letter = text_[size_t(p.start + cp)];
+  if (blank != L' ' || letter == L' ' || !OwnFont(letter)) return false;
+  const wchar_t before = cp >= 2 && SameFont(p, cp - 1) ? text_[size_t(p.start + cp - 2)] : 0;
+  if (before && !OwnFont(before)) return false;
+  const CHARFORMAT2W& cf = formats_.CharAt(p.start + cp);
+  std::string key(reinterpret_cast<const char*>(cf.szFaceName), wcsnlen(cf.szFaceName, LF_FACESIZE) * sizeof(wchar_t));
+  for (LONG v : {cf.yHeight, LONG(cf.wWeight), LONG(cf.dwEffects & CFE_ITALIC), LONG(before), LONG(letter)}) Append(key, v);
+  auto known = apart_.find(key);
+  if (known != apart_.end()) return known->second;
+  // The letter's place after the blank, and its width, in one layout and in two.
+  std::wstring lead = before ? std::wstring(1, before) : std::wstring();
+  lead += blank;
+  auto measure = [&](const std::wstring& text, int split, int* at, int* end) {
+    FontLayout layout(font_, text);
+    PangoAttrList* list = pango_attr_list_new();
+    AddFont(list, cf, 0, G_MAXINT);
+    pango_layout_set_attributes(layout.Get(), list);
+    pango_attr_list_unref(list);
+    PangoRectangle pos;
+    pango_layout_index_to_pos(layout.Get(), split, &pos);
+    *at = pos.x;
+    pango_layout_index_to_pos(layout.Get(), int(std::strlen(pango_layout_get_text(layout.Get()))), &pos);
+    *end = pos.x;
+  };
+  const int leadBytes = (before ? Utf8Length(before) : 0) + 1;
+  int joinedAt = 0, joinedEnd = 0, leadAt = 0, leadEnd = 0, aloneAt = 0, aloneEnd = 0;
+  measure(lead + letter, leadBytes, &joinedAt, &joinedEnd);
+  measure(lead, leadBytes, &leadAt, &leadEnd);
+  measure(std::wstring(1, letter), 0, &aloneAt, &aloneEnd);
+  const bool apart = joinedAt == leadEnd && joinedEnd - joinedAt == aloneEnd - aloneAt;
+  apart_.emplace(std::move(key), apart);
+  return apart;
 }
 
 void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
@@ -802,7 +869,7 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* re
   while (from < p.length) {
     for (; scriptsAt < from; ++scriptsAt) scripts.Step(text_[size_t(p.start + scriptsAt)]);
     if (TakeOverAcross(p, reuse, from, scripts, x)) break;
-    const LONG to = AcrossEnd(p, from);
+    const LONG to = AcrossEnd(p, from, reuse);
     Piece piece = MakePiece(p, pf, from, to, from > 0, none, scripts);
     PangoLayout* pl = piece.layout->Get();
     if (from > 0) pango_layout_set_indent(pl, 0);  // only the line's start is indented
@@ -1484,21 +1551,7 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
   // that hold it in the paragraph: pango ends its runs where any attribute starts or ends.
   const LONG end = Follows(p, piece.textTo) ? textEnd + 1 : textEnd;
   auto byteOf = [&](LONG cp) { return cp > textEnd ? G_MAXINT : piece.bytes[size_t(cp - begin)]; };
-  // The font of a run; its rise, pixels.
-  auto font = [&](const CHARFORMAT2W& cf, int from, int to) {
-    double em = std::clamp(cf.yHeight / double(kTwipsPerPixel), 1.0, FontObject::kLargestEm);
-    int rise = cf.yOffset / kTwipsPerPixel;
-    if (cf.dwEffects & (CFE_SUBSCRIPT | CFE_SUPERSCRIPT)) {
-      rise += int(em / 3) * ((cf.dwEffects & CFE_SUPERSCRIPT) ? 1 : -1);
-      em = std::max(1.0, em * 2 / 3);
-    }
-    Add(list, pango_attr_family_new(FontObject::FamilyFor(cf.szFaceName).c_str()), from, to);
-    Add(list, pango_attr_size_new_absolute(int(em * PANGO_SCALE)), from, to);
-    Add(list, pango_attr_weight_new(PangoWeight(std::clamp<int>(cf.wWeight ? cf.wWeight : FW_NORMAL, 100, 1000))),
-        from, to);
-    Add(list, pango_attr_style_new((cf.dwEffects & CFE_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), from, to);
-    return rise;
-  };
+  auto font = [&](const CHARFORMAT2W& cf, int from, int to) { return AddFont(list, cf, from, to); };
   // Pango measures its tab stops in the font at the start of the text: the marks and the line
   // separator that lead a piece are in the font the paragraph starts with.
   if (byteOf(begin) > 0) {

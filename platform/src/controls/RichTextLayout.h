@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/src/controls/ScriptContext.h"
@@ -180,7 +181,9 @@ class RichTextLayout {
   bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
   void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const;
   size_t TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const ScriptContext& before, int64_t x) const;
-  LONG AcrossEnd(const Paragraph& p, LONG from) const;
+  LONG AcrossEnd(const Paragraph& p, LONG from, const Reuse* reuse) const;
+  bool SameFont(const Paragraph& p, LONG cp) const;
+  bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece);
   static size_t PieceAtX(const Paragraph& p, int64_t units);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
@@ -215,6 +218,8 @@ class RichTextLayout {
   mutable int width_ = 0;
   mutable int height_ = 0;
   mutable std::unique_ptr<Open> open_;
+  // Whether a blank between two letters of a font may end a piece across, by the font and letters.
+  mutable std::unordered_map<std::string, bool> apart_;
 };
 
 }  // namespace jf
