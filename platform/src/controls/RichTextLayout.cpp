@@ -34,6 +34,7 @@ constexpr wchar_t kEmbedding = 0x202A, kPopFormat = 0x202C;
 // Pango places in int units: a piece is kept within an eighth of their range (pixels).
 constexpr double kTallestPiece = double(INT_MAX / 8 / PANGO_SCALE);
 
+std::atomic<unsigned long> g_layouts{0};
 std::atomic<unsigned long> g_laidOut{0};
 std::atomic<unsigned long> g_pieces{0};
 std::atomic<int> g_piece{0};
@@ -140,13 +141,8 @@ void Append(std::string& key, const T& value) {
   key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-// The end of the character run at cp, `end` at most.
-LONG RunEnd(const TextFormats& formats, LONG cp, LONG end) {
-  const CHARFORMAT2W* at = &formats.CharAt(cp);
-  LONG next = cp + 1;
-  while (next < end && &formats.CharAt(next) == at) ++next;
-  return next;
-}
+// The end of the character run at cp, `end` at most (cp < `end`).
+LONG RunEnd(const TextFormats& formats, LONG cp, LONG end) { return formats.RunEnd(cp, end); }
 
 // What of a character format the layout shows.
 bool SameLook(const CHARFORMAT2W& a, const CHARFORMAT2W& b) {
@@ -179,6 +175,7 @@ int AddFont(PangoAttrList* list, const CHARFORMAT2W& cf, int from, int to) {
 
 }  // namespace
 
+unsigned long TestTextLayouts() { return g_layouts; }
 unsigned long TestTextLayoutParagraphs() { return g_laidOut; }
 unsigned long TestTextLayoutPieces() { return g_pieces; }
 void TestSetTextLayoutPiece(int chars) { g_piece = chars; }
@@ -539,33 +536,33 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs) {
   end_[size_t(length_)] = 1;
 }
 
-RichTextLayout::RichTextLayout(const std::wstring& shown, const TextFormats& formats, const FontObject* font,
+RichTextLayout::RichTextLayout(std::wstring shown, const TextFormats& formats, const FontObject* font,
                                Options options, RichTextLayout* previous)
-    : text_(shown), formats_(formats), font_(font), options_(std::move(options)) {
+    : text_(std::move(shown)), formats_(formats), font_(font), options_(std::move(options)) {
+  ++g_layouts;
   for (wchar_t& c : text_)
     if (c == kLineBreak) c = kLineSeparator;
   LimitNesting(text_);
-  // Paragraphs of the previous layout by what they show, when it was made alike.
-  std::unordered_map<std::string, std::vector<size_t>> reusable;
-  // Old paragraphs taken over whole, or in part (the pieces before a change for one paragraph,
-  // those after it for another).
-  enum Use : char { kFree, kWhole, kPart };
-  std::vector<Use> taken;
   if (previous && (previous->font_ != font_ || previous->options_.wrapWidth != options_.wrapWidth ||
                    previous->options_.alignWidth != options_.alignWidth || previous->options_.text != options_.text ||
                    previous->options_.link != options_.link))
     previous = nullptr;
-  LONG same = 0, sameEnd = 0;  // what the texts share at their start and at their end
-  // The previous layout's open paragraph has only the pieces before its rest: those alone hold.
-  const size_t unfinished = previous && !previous->Done() ? previous->LaidOut() - 1 : SIZE_MAX;
-  if (previous) {
-    for (size_t i = previous->paragraphs_.size(); i-- > 0;)
-      if (i != unfinished) reusable[previous->paragraphs_[i].key].push_back(i);
-    taken.assign(previous->paragraphs_.size(), kFree);
-    Compare(*previous, &same, &sameEnd);
-  }
   const LONG n = LONG(text_.size());
-  const LONG shift = previous ? n - LONG(previous->text_.size()) : 0;
+  Previous was;
+  if (previous) {
+    was.layout = previous;
+    Compare(*previous, &was.same, &was.sameEnd);
+    was.shift = n - LONG(previous->text_.size());
+    // The previous layout's open paragraph has only the pieces before its rest: those alone hold.
+    was.unfinished = !previous->Done() ? previous->LaidOut() - 1 : SIZE_MAX;
+    was.taken.assign(previous->paragraphs_.size(), kFree);
+    const LONG m = LONG(previous->text_.size());
+    for (size_t i = previous->paragraphs_.size(); i-- > 0;) {
+      const Paragraph& o = previous->paragraphs_[i];
+      if (i != was.unfinished && o.start + o.length >= was.same && o.start <= m - was.sameEnd)
+        was.middle[o.length].push_back(i);
+    }
+  }
   LONG start = 0;
   while (true) {
     LONG end = start;
@@ -575,57 +572,12 @@ RichTextLayout::RichTextLayout(const std::wstring& shown, const TextFormats& for
     p.start = start;
     p.length = end - start;
     p.look = LookOf(pf);
-    p.key = KeyOf(start, end, p.look);
-    auto alike = reusable.find(p.key);
-    while (alike != reusable.end() && !alike->second.empty() && taken[alike->second.back()] != kFree)
-      alike->second.pop_back();
-    if (alike != reusable.end() && !alike->second.empty()) {
-      taken[alike->second.back()] = kWhole;
-      Paragraph& old = previous->paragraphs_[alike->second.back()];
-      alike->second.pop_back();
-      p.pieces = std::move(old.pieces);
-      p.x = old.x;
-      p.height = old.height;
-      p.total = old.total;
-      p.right = old.right;
-      p.lines = old.lines;
-      p.across = old.across;
-      p.ascent = old.ascent;
-      p.descent = old.descent;
+    if (Paragraph* old = previous ? SameParagraph(was, p) : nullptr) {
+      p = std::move(*old);  // all but its place, which is stacked again
+      p.start = start;
     } else {
-      // A changed paragraph takes over the pieces of the one that started where it starts
-      // and of the one that ended where it ends, as far as the text there is the same (and
-      // its tab stops, which pango measures in the font of a paragraph's first letter).
       Reuse reuse;
-      if (previous) {
-        auto& olds = previous->paragraphs_;
-        auto usable = [&](size_t i) { return taken[i] != kWhole && olds[i].look == p.look && !olds[i].pieces.empty(); };
-        auto at = std::lower_bound(olds.begin(), olds.end(), start,
-                                   [](const Paragraph& o, LONG cp) { return o.start < cp; });
-        if (start <= same && at != olds.end() && at->start == start && usable(size_t(at - olds.begin()))) {
-          reuse.before = &*at;
-          reuse.same = std::min({same - start, at->length, p.length});
-        }
-        const LONG oldEnd = end - shift;
-        auto ends = std::lower_bound(olds.begin(), olds.end(), oldEnd,
-                                     [](const Paragraph& o, LONG cp) { return o.start + o.length < cp; });
-        if (oldEnd >= LONG(previous->text_.size()) - sameEnd && ends != olds.end() &&
-            ends->start + ends->length == oldEnd && usable(size_t(ends - olds.begin())) &&
-            size_t(ends - olds.begin()) != unfinished &&
-            (SameLook(formats_.CharAt(start), previous->formats_.CharAt(ends->start)) ||
-             text_.find(L'\t', size_t(start)) >= size_t(end))) {
-          reuse.after = &*ends;
-          reuse.unchanged = std::max<LONG>(0, LONG(previous->text_.size()) - sameEnd - ends->start);
-          reuse.shift = ends->start + shift - start;
-        }
-        for (Paragraph* o : {reuse.before, reuse.after}) {
-          if (!o) continue;
-          const size_t i = size_t(o - olds.data());
-          taken[i] = kPart;
-          auto& alikes = reusable[o->key];
-          alikes.erase(std::remove(alikes.begin(), alikes.end(), i), alikes.end());
-        }
-      }
+      if (previous) reuse = Parts(was, p);
       LayOut(p, pf, &reuse);
       ++g_laidOut;
     }
@@ -634,6 +586,68 @@ RichTextLayout::RichTextLayout(const std::wstring& shown, const TextFormats& for
     start = end + 1;
   }
   Stack();
+}
+
+// The old paragraph that shows what a paragraph shows, taken over whole, or null. Within the
+// text both layouts share at their start, or from the break before it at their end, that is
+// the paragraph at its place; between them, one of the same length and key.
+RichTextLayout::Paragraph* RichTextLayout::SameParagraph(Previous& was, Paragraph& p) const {
+  std::vector<Paragraph>& olds = was.layout->paragraphs_;
+  const LONG n = LONG(text_.size()), end = p.start + p.length;
+  LONG at = -1;
+  if (end < was.same || (was.same == n && n == LONG(was.layout->text_.size()))) at = p.start;
+  else if (p.start > 0 && p.start - 1 >= n - was.sameEnd) at = p.start - was.shift;
+  if (at >= 0) {
+    auto it = std::lower_bound(olds.begin(), olds.end(), at, [](const Paragraph& o, LONG cp) { return o.start < cp; });
+    const size_t i = size_t(it - olds.begin());
+    if (it == olds.end() || it->start != at || it->length != p.length || it->look != p.look ||
+        was.taken[i] != kFree || i == was.unfinished)
+      return nullptr;
+    was.taken[i] = kWhole;
+    return &*it;
+  }
+  auto alike = was.middle.find(p.length);
+  if (alike == was.middle.end()) return nullptr;
+  p.key = KeyOf(p.start, end, p.look);
+  for (auto i = alike->second.rbegin(); i != alike->second.rend(); ++i) {
+    Paragraph& o = olds[*i];
+    if (was.taken[*i] != kFree) continue;
+    if (o.key.empty()) o.key = was.layout->KeyOf(o.start, o.start + o.length, o.look);
+    if (o.key != p.key) continue;
+    was.taken[*i] = kWhole;
+    return &o;
+  }
+  return nullptr;
+}
+
+// A changed paragraph takes over the pieces of the one that started where it starts and of
+// the one that ended where it ends, as far as the text there is the same (and its tab stops,
+// which pango measures in the font of a paragraph's first letter).
+RichTextLayout::Reuse RichTextLayout::Parts(Previous& was, const Paragraph& p) const {
+  Reuse reuse;
+  const RichTextLayout& previous = *was.layout;
+  auto& olds = was.layout->paragraphs_;
+  const LONG start = p.start, end = p.start + p.length;
+  auto usable = [&](size_t i) { return was.taken[i] != kWhole && olds[i].look == p.look && !olds[i].pieces.empty(); };
+  auto at = std::lower_bound(olds.begin(), olds.end(), start, [](const Paragraph& o, LONG cp) { return o.start < cp; });
+  if (start <= was.same && at != olds.end() && at->start == start && usable(size_t(at - olds.begin()))) {
+    reuse.before = &*at;
+    reuse.same = std::min({was.same - start, at->length, p.length});
+  }
+  const LONG oldEnd = end - was.shift;
+  auto ends = std::lower_bound(olds.begin(), olds.end(), oldEnd,
+                               [](const Paragraph& o, LONG cp) { return o.start + o.length < cp; });
+  if (oldEnd >= LONG(previous.text_.size()) - was.sameEnd && ends != olds.end() && ends->start + ends->length == oldEnd &&
+      usable(size_t(ends - olds.begin())) && size_t(ends - olds.begin()) != was.unfinished &&
+      (SameLook(formats_.CharAt(start), previous.formats_.CharAt(ends->start)) ||
+       std::find(text_.begin() + start, text_.begin() + end, L'\t') == text_.begin() + end)) {
+    reuse.after = &*ends;
+    reuse.unchanged = std::max<LONG>(0, LONG(previous.text_.size()) - was.sameEnd - ends->start);
+    reuse.shift = ends->start + was.shift - start;
+  }
+  for (Paragraph* o : {reuse.before, reuse.after})
+    if (o) was.taken[size_t(o - olds.data())] = kPart;
+  return reuse;
 }
 
 // The paragraphs stacked from the top, and their lines.
@@ -667,21 +681,28 @@ std::string RichTextLayout::LookOf(const PARAFORMAT2& pf) {
 void RichTextLayout::Compare(const RichTextLayout& previous, LONG* same, LONG* sameEnd) const {
   const std::wstring& old = previous.text_;
   const LONG n = LONG(text_.size()), m = LONG(old.size()), most = std::min(n, m);
-  const CHARFORMAT2W *lastA = nullptr, *lastB = nullptr;
-  auto alike = [&](LONG a, LONG b) {
-    if (text_[size_t(a)] != old[size_t(b)]) return false;
-    const CHARFORMAT2W* fa = &formats_.CharAt(a);
-    const CHARFORMAT2W* fb = &previous.formats_.CharAt(b);
-    if (fa == lastA && fb == lastB) return true;
-    if (!SameLook(*fa, *fb)) return false;
-    lastA = fa;
-    lastB = fb;
+  // Formats by their entries: those of one place in both tables look alike or not once.
+  const TextFormats &fa = formats_, &fb = previous.formats_;
+  std::vector<char> alike(std::min(fa.Entries(), fb.Entries()));
+  for (size_t i = 0; i < alike.size(); ++i) alike[i] = SameLook(fa.Entry(uint32_t(i)), fb.Entry(uint32_t(i)));
+  uint32_t lastA = UINT32_MAX, lastB = UINT32_MAX;
+  const std::vector<uint32_t>&ea = fa.EntryList(), &eb = fb.EntryList();
+  auto looks = [&](LONG a, LONG b) {
+    const uint32_t x = ea[std::min(size_t(a), ea.size() - 1)], y = eb[std::min(size_t(b), eb.size() - 1)];
+    if (x == y && x < alike.size()) return alike[x] != 0;
+    if (x == lastA && y == lastB) return true;
+    if (!SameLook(fa.Entry(x), fb.Entry(y))) return false;
+    lastA = x;
+    lastB = y;
     return true;
   };
-  LONG s = 0;
-  while (s < most && alike(s, s)) ++s;
-  LONG e = 0;
-  while (e < most - s && alike(n - 1 - e, m - 1 - e)) ++e;
+  LONG s = LONG(std::mismatch(text_.begin(), text_.begin() + most, old.begin()).first - text_.begin());
+  for (LONG i = 0; i < s; ++i)
+    if (!looks(i, i)) s = i;
+  const LONG tail = LONG(std::mismatch(text_.rbegin(), text_.rbegin() + (most - s), old.rbegin()).first - text_.rbegin());
+  LONG e = tail;
+  for (LONG i = 0; i < e; ++i)
+    if (!looks(n - 1 - i, m - 1 - i)) e = i;
   const auto& a = options_.links;
   const auto& b = previous.options_.links;
   for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
@@ -765,11 +786,15 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
       pf.bLineSpacingRule == 5)
     return false;
   const CHARFORMAT2W& first = formats_.CharAt(p.start);
+  std::vector<uint32_t> fit;  // entries found to fit
   for (LONG cp = p.start, end = p.start + p.length; cp < end; cp = RunEnd(formats_, cp, end)) {
-    const CHARFORMAT2W& cf = formats_.CharAt(cp);
+    const uint32_t entry = formats_.EntryAt(cp);
+    if (std::find(fit.begin(), fit.end(), entry) != fit.end()) continue;
+    const CHARFORMAT2W& cf = formats_.Entry(entry);
     if (cf.yOffset != 0 || (cf.dwEffects & (CFE_SUBSCRIPT | CFE_SUPERSCRIPT)) || cf.yHeight != first.yHeight ||
         wcsncmp(cf.szFaceName, first.szFaceName, LF_FACESIZE) != 0)
       return false;
+    if (fit.size() < 16) fit.push_back(entry);
   }
   for (LONG i = p.start; i < p.start + p.length; ++i) {
     const wchar_t c = text_[size_t(i)];

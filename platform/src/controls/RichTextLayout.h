@@ -15,6 +15,7 @@
 #include <pango/pangocairo.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ class RichTextLayout {
 
   // `shown` is the text as drawn (paragraphs end with '\r'); `font` the default font.
   // Paragraphs of `previous` that are the same in this text are taken over, not laid out again.
-  RichTextLayout(const std::wstring& shown, const TextFormats& formats, const FontObject* font, Options options,
+  RichTextLayout(std::wstring shown, const TextFormats& formats, const FontObject* font, Options options,
                  RichTextLayout* previous = nullptr);
   ~RichTextLayout();
   RichTextLayout(const RichTextLayout&) = delete;
@@ -112,7 +113,7 @@ class RichTextLayout {
   };
   struct Paragraph {
     std::vector<Piece> pieces;
-    std::string key;   // what it shows, for reuse
+    std::string key;   // what it shows, for reuse (made when first asked for)
     std::string look;  // its paragraph format's part of the key
     LONG start = 0;
     LONG length = 0;  // without the break
@@ -146,6 +147,20 @@ class RichTextLayout {
   };
   class Bidi;
   struct Open;
+  // A previous layout a layout is made with: what the texts share at their start and at their
+  // end, the paragraph it left open, which of its paragraphs are taken over (whole, or in part:
+  // the pieces before a change for one paragraph, those after it for another), and those
+  // between the shared texts by length.
+  enum Use : char { kFree, kWhole, kPart };
+  struct Previous {
+    RichTextLayout* layout = nullptr;
+    LONG same = 0, sameEnd = 0, shift = 0;
+    size_t unfinished = SIZE_MAX;
+    std::vector<Use> taken;
+    std::unordered_map<LONG, std::vector<size_t>> middle;
+  };
+  Paragraph* SameParagraph(Previous& was, Paragraph& p) const;
+  Reuse Parts(Previous& was, const Paragraph& p) const;
 
   static std::string LookOf(const PARAFORMAT2& pf);
   std::string KeyOf(LONG start, LONG end, const std::string& look) const;
