@@ -227,9 +227,16 @@ class RichTextLayout::Bidi {
       whole_ = true;
       return;
     }
+    // Text between two isolates is cut as any other, each piece's levels then checked against
+    // the paragraph's (one bidi paragraph: pango resolves it in one pass).
+    checked_ = !separated_ && std::find(tangled_.begin(), tangled_.end(), 1) != tangled_.end();
+    if (checked_) Resolve(text, start);
     Marks(pairs);
   }
   bool Whole() const { return whole_; }
+  // Whether pieces must be checked, and the level pango resolves a character of the paragraph to.
+  bool Checked() const { return checked_; }
+  int LevelAt(LONG i) const { return levels_[size_t(i)]; }
   bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   bool Rtl() const { return rtl_; }
   bool RightToLeftFirst() const { return rtl_ && base_[0] == kRightToLeftMark; }  // the paragraph's direction
@@ -288,8 +295,12 @@ class RichTextLayout::Bidi {
   std::vector<LONG> Innermost(const std::vector<LONG>& opener) const;
   void Marks(Pairs& pairs);
 
+  void Resolve(const std::wstring& text, LONG start);
+
   bool rtl_ = false;
   bool whole_ = false;
+  bool checked_ = false;
+  std::vector<guint8> levels_;
   bool separated_ = false;
   LONG length_ = 0;
   std::vector<FriBidiCharType> types_;
@@ -461,6 +472,22 @@ void RichTextLayout::Bidi::Tangle(const std::vector<char>& isolates) {
   }
 }
 
+// The levels of the paragraph's characters as pango resolves them, in the direction it finds.
+void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start) {
+  std::string utf8;
+  utf8.reserve(size_t(length_) * 2);
+  for (LONG i = 0; i < length_; ++i) {
+    char bytes[6];
+    utf8.append(bytes, size_t(g_unichar_to_utf8(gunichar(text[size_t(start + i)]), bytes)));
+  }
+  PangoDirection direction = base_[0] == kRightToLeftMark  ? PANGO_DIRECTION_RTL
+                             : base_[0] == kLeftToRightMark ? PANGO_DIRECTION_LTR
+                                                            : PANGO_DIRECTION_WEAK_LTR;
+  guint8* levels = pango_log2vis_get_embedding_levels(utf8.data(), int(utf8.size()), &direction);
+  levels_.assign(levels, levels + length_);
+  g_free(levels);
+}
+
 // At each place, the opening bracket of the innermost pair open there (-1: none).
 std::vector<LONG> RichTextLayout::Bidi::Innermost(const std::vector<LONG>& opener) const {
   std::vector<LONG> closing(size_t(length_), -1);
@@ -506,12 +533,13 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs) {
     // Between two strong letters of one direction (two ideographs) the last one is all
     // that crosses too.
     const bool strong = i > 0 && Mark(type) && Mark(type) == Mark(types_[size_t(i) - 1]);
-    cut_[size_t(i)] = (closed || held) && (spaced || strong) && !steered && !tangled_[size_t(i)] &&
+    const bool free = !tangled_[size_t(i)] || checked_;
+    cut_[size_t(i)] = (closed || held) && (spaced || strong) && !steered && free &&
                       Alike(i, ends_[size_t(i)]);
     if (outer) {
       if (const wchar_t mark = Mark(type)) {
         mark_[size_t(i)] = mark;
-        end_[size_t(i)] = plain && !tangled_[size_t(i)];
+        end_[size_t(i)] = plain && free;
         last = mark;
         at = i;
         steered = false;
@@ -521,7 +549,7 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs) {
         // one right to left), which a first piece's trail must not give it another way.
         const wchar_t resolved = type == FRIBIDI_TYPE_EN ? context : kRightToLeftMark;
         if (closed && spaced && (last || resolved == base))
-          mark_[size_t(i)] = resolved, end_[size_t(i)] = !tangled_[size_t(i)];
+          mark_[size_t(i)] = resolved, end_[size_t(i)] = free;
         // An Arabic digit after left-to-right text steers the neutrals after it another way.
         if (resolved != context) steered = true;
       }
@@ -1045,6 +1073,13 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
       piece.lineBase = p.pieces.back().lineBase + p.pieces.back().endLine - p.pieces.back().firstLine;
     }
     piece.to = last ? p.length : starts[size_t(piece.endLine)];
+    if (s.bidi.Checked() && !LevelsAlike(piece, s.bidi)) {  // a longer piece, or the whole paragraph
+      if (last) return Pieced::kFailed;
+      s.limit = std::max(s.limit, to - s.from) * 2;
+      s.aim = false;
+      --made;
+      continue;
+    }
     const size_t meet = Meet(s, piece, starts);
     const LONG next = last && !meet ? 0 : starts[size_t(piece.endLine - 1)];
     if (!last || meet) {
@@ -1063,6 +1098,25 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
     s.from = next;
     s.limit = NextLimit(p.pieces.back());
   }
+}
+
+// Whether pango resolved the characters of a piece's lines to the levels it resolves them to
+// in the whole paragraph.
+bool RichTextLayout::LevelsAlike(const Piece& piece, const Bidi& bidi) {
+  std::vector<guint8> at(size_t(piece.bytes.back()) + 1, 0xFF);  // by byte of the layout's text
+  PangoLayoutIter* it = pango_layout_get_iter(piece.layout->Get());
+  do {
+    const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (!run) continue;
+    const int from = std::max(0, run->item->offset), to = std::min(run->item->offset + run->item->length, int(at.size()));
+    for (int b = from; b < to; ++b) at[size_t(b)] = guint8(run->item->analysis.level);
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  for (LONG i = piece.textFrom; i < piece.to; ++i) {
+    const guint8 level = at[size_t(piece.bytes[size_t(i - piece.textFrom)])];
+    if (level != 0xFF && level != bidi.LevelAt(i)) return false;
+  }
+  return true;
 }
 
 RichTextLayout::~RichTextLayout() = default;

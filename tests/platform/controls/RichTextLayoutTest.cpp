@@ -338,6 +338,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // (Fribidi lets one isolate steer the levels in another: they start the paragraph.)
                       Mixed{"isolatesClosed", {L"w ", L"12 ", L"(x), ", L"\u05D2 "}, 30, true, L"",
                             L"x \u2067\u05D0 w\u2069 \u2068x\u2069, \u2066\u202B\u05D3\u2069 ", PFA_JUSTIFY, 12},
+                      // Two isolates far apart, and every word an isolate: the text between is cut too.
+                      Mixed{"isolatesFarApart", {L"w ", L"\u05D0\u05D1 ", L"12 ", L"(x) ", L"[\u05D2] ", L", "}, 40, true,
+                            L" \u2066(w\u2069 \u05D3)", L"\u2067\u05D0 [x\u2069 ", PFA_LEFT, 12},
+                      Mixed{"wordIsolates", {L"\u2067w 1\u2069 ", L"\u2066\u05D0\u2069 ", L"x ", L"\u2068(\u05D2)\u2069, "}, 40, false,
+                            L"", L"", PFA_RIGHT, 12},
                       // Each paragraph separator starts a bidi paragraph of its own.
                       Mixed{"separatedParts", {L"\u05D0\u05D1 ", L"w ", L"12 ", L"\u2029", L"(x) ", L", "}, 40, true, L"", L"", PFA_LEFT, 12},
                       // Right-to-left words in brackets, nested ones too, in a right-to-left paragraph.
