@@ -2,11 +2,11 @@
 // alignments, indents, line spacing rules, Latin, Hebrew, Arabic and Chinese words, numbers,
 // wrapped or not, in one line (in one font too, its colours changing), with explicit bidi
 // controls, with right-to-left words in brackets) laid out in small pieces and in one layout:
-// every line must break and stand as in one layout, and the paragraph measure the same; every caret must stand, and every point hit,
-// as in one layout. An edit laid out with the layout before it must equal a layout made afresh
-// as well, asked at the caret before the rest of its paragraph is laid out and after. The
-// script state followed for the pieces must give each character the script pango's own
-// iterator gives it.
+// every line must break and stand as in one layout, and the paragraph measure the same; every
+// caret must stand, and every point hit, as in one layout. An edit laid out with the layout
+// before it must equal a layout made afresh as well, asked at the caret before the rest of its
+// paragraph is laid out and after. The script state followed for the pieces must give each
+// character the script pango's own iterator gives it.
 //
 // Multiples of a line are any twentieth: pango adds a layout's spaced lines in float, and the
 // pieces are summed from the same baselines, so they round as one layout does.
