@@ -67,7 +67,7 @@ enum Kind {
   kTwoIsolates, kEmbeddingOpen, kIsolateOpen, kBrackets64, kWordIsolates, kTabbedLines, kNoSize, kKinds
 };
 const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL letter", "justified Chinese",
-                                  "justified Japanese", "justified Thai", "justified word", "Chinese, Hebrew",
+                                  "justified Japanese", "justified Thai", "justified word", "Chinese with Hebrew",
                                   "one line", "one line Chinese", "embedding", "override", "isolate",
                                   "U+2029", "RTL in brackets", "plain line", "colour line", "sizes line",
                                   "raised line", "RTL line", "tabs line", "two isolates", "embedding open",
