@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const wchar_t* const kGaps[] = {L" ", L" ", L" ", L"\t", L"\x000B", L", ", L"  "};
   const unsigned wrap = in.Next();
   const int width = wrap % 4 == 0 ? -1 : 20 + int(in.Next() % 300);
-  // One unwrapped line of runs of one size, bold or not: no tab, no break, nothing raised or lowered.
+  // One unwrapped line of runs of one size, bold or not, tabs too: no break, nothing raised or lowered.
   const bool oneLine = wrap % 8 == 4;
   explicitMarks = wrap % 16 == 5;
   bracketed = wrap % 16 == 13;
@@ -225,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned words = 1 + in.Next() % 6; words > 0; --words) {
       text += word();  // one byte after the other, in this order whatever the compiler
       const unsigned gap = in.Next() % 7;
-      text += kGaps[oneLine && (gap == 3 || gap == 4) ? 0 : gap];
+      text += kGaps[oneLine && gap == 4 ? 0 : gap];
     }
     runs.push_back(Run{from, LONG(text.size()), cf});
   }

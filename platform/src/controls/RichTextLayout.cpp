@@ -30,6 +30,7 @@ constexpr int kEagerPieces = 3;
 constexpr wchar_t kLineBreak = 0x000B;      // a line break inside a paragraph
 constexpr wchar_t kLineSeparator = 0x2028;  // the same, as pango knows it
 constexpr wchar_t kWordJoiner = 0x2060;     // nothing at all, to start a piece in the paragraph's font
+constexpr wchar_t kObject = 0xFFFC;          // a blank of a given width (as an object's place)
 constexpr wchar_t kEmbedding = 0x202A, kPopFormat = 0x202C;
 // Pango places in int units: a piece is kept within an eighth of their range (pixels).
 constexpr double kTallestPiece = double(INT_MAX / 8 / PANGO_SCALE);
@@ -806,8 +807,8 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 }
 
 // Whether a paragraph goes to pango in pieces across: one unwrapped line of left-to-right
-// text in one face and size, with no tab (whose stop is measured from the line's start), no
-// spacing rule that pango applies and no raised or lowered run (pango stands a line of runs
+// text in one face and size (tabs too: a piece holding one starts with the width of the line
+// before it, from which pango measures the stop), no spacing rule that pango applies and no raised or lowered run (pango stands a line of runs
 // of several sizes or rises on a baseline that is not the highest of theirs).
 bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
   if (options_.wrapWidth > 0 || bidi.Rtl() || pf.bLineSpacingRule == 1 || pf.bLineSpacingRule == 2 ||
@@ -826,7 +827,7 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
   }
   for (LONG i = p.start; i < p.start + p.length; ++i) {
     const wchar_t c = text_[size_t(i)];
-    if (c == L'\t' || c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029) return false;
+    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029) return false;
   }
   return true;
 }
@@ -863,6 +864,7 @@ bool RichTextLayout::SameFont(const Paragraph& p, LONG cp) const {
 // blank in one font whose glyphs stand alone as they stand together (no kerning or ligature
 // joins the blank to the letters beside it: pango shapes one font's text as one run).
 bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
+  if (text_[size_t(p.start + cp)] == L'\t') return false;  // its font is that of the text before it
   if (!SameFont(p, cp)) return true;
   const wchar_t blank = text_[size_t(p.start + cp - 1)], letter = text_[size_t(p.start + cp)];
   if (blank != L' ' || letter == L' ' || !OwnFont(letter)) return false;
@@ -921,9 +923,17 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* re
   }
   while (from < p.length) {
     for (; scriptsAt < from; ++scriptsAt) scripts.Step(text_[size_t(p.start + scriptsAt)]);
-    if (TakeOverAcross(p, reuse, from, scripts, x)) break;
+    if (TakeOverAcross(p, reuse, from, scripts, x)) {
+      const Piece& back = p.pieces.back();
+      if (back.textTo >= p.length) break;
+      from = back.textTo;
+      x = back.right + back.dx;
+      continue;
+    }
     const LONG to = AcrossEnd(p, from, reuse);
-    Piece piece = MakePiece(p, pf, from, to, from > 0, none, scripts);
+    const bool tabbed = from > 0 && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
+                                        text_.begin() + p.start + to;
+    Piece piece = MakePiece(p, pf, from, to, from > 0, none, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
     PangoLayout* pl = piece.layout->Get();
     if (from > 0) pango_layout_set_indent(pl, 0);  // only the line's start is indented
     piece.endLine = pango_layout_get_line_count(pl);
@@ -961,8 +971,11 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const
           g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, true, before))))
     return 0;
   const int64_t move = x - (it->left + it->dx);
-  const size_t taken = size_t(old.end() - it);
-  for (; it != old.end(); ++it) {
+  // A piece holding a tab measures its stop from where the line before it ends: moved along,
+  // it is laid out again.
+  auto stop = move == 0 ? old.end() : std::find_if(it, old.end(), [](const Piece& piece) { return piece.spacer > 0; });
+  const size_t taken = size_t(stop - it);
+  for (; it != stop; ++it) {
     Piece moved = std::move(*it);
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += reuse->shift;
     moved.dx = int(moved.dx + move);
@@ -985,7 +998,7 @@ void RichTextLayout::SealAcross(Piece& piece) {
   piece.descent = logical.y + logical.height - piece.baseline;
   PangoRectangle end;
   pango_layout_index_to_pos(pl, piece.bytes.back(), &end);
-  piece.left = logical.x;
+  piece.left = logical.x + piece.spacer;
   piece.right = end.x;
 }
 
@@ -1465,8 +1478,9 @@ LONG RichTextLayout::Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, L
 
 RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to,
                                                 bool continued, const Bidi& bidi,
-                                                const ScriptContext& before) const {
+                                                const ScriptContext& before, int spacer) const {
   Piece piece;
+  piece.spacer = spacer;
   piece.scripts = before;
   const wchar_t next = NextLetter(p, from, to, continued, before);
   piece.next = next;
@@ -1492,6 +1506,7 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
     part += bidi.Lead(from, continued);
   }
   if (continued) part += kLineSeparator;
+  if (spacer > 0) part += kObject;
   piece.leadChars = LONG(part.size());
   int byte = bytesOf(part);
   part.append(text_, size_t(p.start + from), size_t(to - from));
@@ -1644,6 +1659,10 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
       font(small, piece.samplesFrom, piece.samplesTo);
       font(first, piece.samplesTo, byteOf(begin));
     }
+  }
+  if (piece.spacer > 0) {
+    PangoRectangle box = {0, 0, piece.spacer, 0};
+    Add(list, pango_attr_shape_new(&box, &box), byteOf(begin) - Utf8Length(kObject), byteOf(begin));
   }
   for (LONG cp = begin; cp < end;) {
     const LONG next = RunEnd(formats_, cp, end);

@@ -105,6 +105,9 @@ class RichTextLayout {
     int dx = 0;
     int64_t above = 0, below = 0;  // their top and bottom, pango units from the paragraph's top
     int baseline = 0, ascent = 0, descent = 0;  // of a piece across, its line's (pango units)
+    // A piece across holding a tab starts its line with a blank this wide (pango units): the
+    // width of the line before it, from which pango measures its tab stops.
+    int spacer = 0;
     std::wstring context;  // bidi marks before and after the text, so it resolves as the paragraph
     ScriptContext scripts;  // pango's script state before the text, as the paragraph leaves it
     wchar_t next = 0;       // the letter of the script to come it was given, if it needed one
@@ -203,7 +206,7 @@ class RichTextLayout {
   static void SealAcross(Piece& piece);
   static size_t PieceAtX(const Paragraph& p, int64_t units);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
-                  const Bidi& bidi, const ScriptContext& before) const;
+                  const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
   static bool Follows(const Paragraph& p, LONG to);
   wchar_t NextLetter(const Paragraph& p, LONG from, LONG to, bool continued, const ScriptContext& before) const;
   static void Seal(Piece& piece);

@@ -326,6 +326,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Mixed{"oneLineColours", {L"word ", L"AV ", L"T. ", L"\u4E0B\u8F7D ", L"'Ay' ", L"12, "}, -1, true, L"", L"",
                             PFA_LEFT, 12, CFE_UNDERLINE},
                       Mixed{"oneLinePlain", {L"Wo ", L"r. ", L"L'T ", L"(x) "}, -1, false, L"", L"", PFA_RIGHT, 12},
+                      // With tabs, whose stops are measured from the line's start.
+                      Mixed{"oneLineTabs", {L"word\t", L"w ", L"12\t\t", L"mmm "}, -1, true, L"", L"", PFA_LEFT, 12, CFE_BOLD},
+                      Mixed{"oneLineTabsOneFont", {L"word\t", L"w ", L"x\t", L"iiiii "}, -1, true, L"", L"", PFA_CENTER, 12,
+                            CFE_UNDERLINE},
                       Mixed{"oneLineChinese", {L"\u4E0B\u8F7D", L"\u4E2D\u6587\uFF0C", L"12"}, -1, true, L"", L"", PFA_CENTER, 12, CFE_BOLD},
                       Mixed{"justifiedChineseWithHebrew", {L"\u4E0B\u8F7D", L"\u4E2D\u6587"}, 50, false, L"", L"\u05D0", PFA_JUSTIFY, 12},
                       // Embeddings, overrides and isolates closed within the paragraph; text
@@ -794,6 +798,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"justified", L"", L"word \u4E0B\u8F7D mm ", 80, PFA_JUSTIFY, 600, -300},
                       HitCase{"oneLineAcross", L"", L"words and more words \u4E0B\u8F7D ", -1, PFA_CENTER, 0, 0, 9,
                               {Look{0, CFE_BOLD, 0}}},
+                      HitCase{"oneLineTabsIndented", L"a\tb ", L"words\tand more\t\twords ", -1, PFA_LEFT, 540, -360, 7,
+                              {Look{0, CFE_BOLD, 0}, Look{0, CFE_UNDERLINE, 0}}},
                       // Lines closer than their height: a lowered line reaches below the raised one after it.
                       HitCase{"overlappingLines", L"abc\x000B", L"mmmm\x000B[\u8F7D\x000B", 95, PFA_LEFT, 0, 0, 4,
                               {Look{360, CFE_SUBSCRIPT, -56}, Look{300, CFE_SUPERSCRIPT, 0}}, 13}),
