@@ -77,6 +77,7 @@ void LimitNesting(std::wstring& text) {
   constexpr size_t kDeepest = 60;
   std::vector<bool> open;  // isolates, or embeddings and overrides
   for (wchar_t& c : text) {
+    if (c > L'\r' && c < kLineSeparator) continue;  // most text, fast
     if (c == L'\r' || ParagraphBreak(c)) {
       open.clear();
     } else if ((c >= 0x202A && c <= 0x202E && c != 0x202C) || (c >= 0x2066 && c <= 0x2068)) {
@@ -96,6 +97,7 @@ void LimitNesting(std::wstring& text) {
 bool RightToLeft(const std::wstring& text, LONG from, LONG to) {
   for (LONG i = from; i < to; ++i) {
     const unsigned c = unsigned(text[size_t(i)]);
+    if (c < 0x0590) continue;  // most text, fast
     if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x061C || c == 0x200F ||
         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
@@ -144,6 +146,27 @@ void Append(std::string& key, const T& value) {
 
 // The end of the character run at cp, `end` at most (cp < `end`).
 LONG RunEnd(const TextFormats& formats, LONG cp, LONG end) { return formats.RunEnd(cp, end); }
+
+// How many elements two arrays share at their start (`most` at most), compared a block at a time.
+template <typename T>
+LONG SharedStart(const T* a, const T* b, LONG most) {
+  constexpr LONG kBlock = 1024;
+  LONG i = 0;
+  while (i + kBlock <= most && std::memcmp(a + i, b + i, size_t(kBlock) * sizeof(T)) == 0) i += kBlock;
+  while (i < most && a[i] == b[i]) ++i;
+  return i;
+}
+
+// And at their end, given where each ends.
+template <typename T>
+LONG SharedEnd(const T* aEnd, const T* bEnd, LONG most) {
+  constexpr LONG kBlock = 1024;
+  LONG i = 0;
+  while (i + kBlock <= most && std::memcmp(aEnd - i - kBlock, bEnd - i - kBlock, size_t(kBlock) * sizeof(T)) == 0)
+    i += kBlock;
+  while (i < most && aEnd[-1 - i] == bEnd[-1 - i]) ++i;
+  return i;
+}
 
 // What of a character format the layout shows.
 bool SameLook(const CHARFORMAT2W& a, const CHARFORMAT2W& b) {
@@ -594,8 +617,8 @@ RichTextLayout::RichTextLayout(std::wstring shown, const TextFormats& formats, c
   }
   LONG start = 0;
   while (true) {
-    LONG end = start;
-    while (end < n && text_[size_t(end)] != L'\r') ++end;
+    const wchar_t* cr = std::wmemchr(text_.data() + start, L'\r', size_t(n - start));
+    const LONG end = cr ? LONG(cr - text_.data()) : n;
     const PARAFORMAT2& pf = formats_.ParaAt(end);
     Paragraph p;
     p.start = start;
@@ -725,12 +748,14 @@ void RichTextLayout::Compare(const RichTextLayout& previous, LONG* same, LONG* s
     lastB = y;
     return true;
   };
-  LONG s = LONG(std::mismatch(text_.begin(), text_.begin() + most, old.begin()).first - text_.begin());
-  for (LONG i = 0; i < s; ++i)
+  // Where the entries are the same and every entry of both tables looks alike, so do the formats.
+  const bool fast = ea.size() > size_t(n) && eb.size() > size_t(m) && alike.size() == fa.Entries() &&
+                    alike.size() == fb.Entries() && std::find(alike.begin(), alike.end(), 0) == alike.end();
+  LONG s = SharedStart(text_.data(), old.data(), most);
+  for (LONG i = fast ? SharedStart(ea.data(), eb.data(), s) : 0; i < s; ++i)
     if (!looks(i, i)) s = i;
-  const LONG tail = LONG(std::mismatch(text_.rbegin(), text_.rbegin() + (most - s), old.rbegin()).first - text_.rbegin());
-  LONG e = tail;
-  for (LONG i = 0; i < e; ++i)
+  LONG e = SharedEnd(text_.data() + n, old.data() + m, most - s);
+  for (LONG i = fast ? SharedEnd(ea.data() + n, eb.data() + m, e) : 0; i < e; ++i)
     if (!looks(n - 1 - i, m - 1 - i)) e = i;
   const auto& a = options_.links;
   const auto& b = previous.options_.links;
@@ -827,6 +852,7 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
   }
   for (LONG i = p.start; i < p.start + p.length; ++i) {
     const wchar_t c = text_[size_t(i)];
+    if (c >= 0x20 && c < 0x85) continue;  // most text, fast
     if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029) return false;
   }
   return true;
