@@ -253,7 +253,7 @@ class RichTextLayout::Bidi {
     }
     // Text between two isolates is cut as any other, each piece's levels then checked against
     // the paragraph's (one bidi paragraph: pango resolves it in one pass).
-    checked_ = !separated_ && std::find(tangled_.begin(), tangled_.end(), 1) != tangled_.end();
+    checked_ = !separated_ && std::find(tangled_.begin(), tangled_.end() - 1, 1) != tangled_.end() - 1;
     if (checked_) Resolve(text, start);
     Marks(pairs);
   }
