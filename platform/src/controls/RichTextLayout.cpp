@@ -1112,7 +1112,8 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
       piece.lineBase = p.pieces.back().lineBase + p.pieces.back().endLine - p.pieces.back().firstLine;
     }
     piece.to = last ? p.length : starts[size_t(piece.endLine)];
-    if (s.bidi.Checked() && !LevelsAlike(piece, s.bidi)) {  // a longer piece, or the whole paragraph
+    // A longer piece, or the whole paragraph (which a piece of all of it already is).
+    if (s.bidi.Checked() && !(first && last) && !LevelsAlike(piece, s.bidi)) {
       if (last) return Pieced::kFailed;
       s.limit = std::max(s.limit, to - s.from) * 2;
       s.aim = false;
