@@ -1,13 +1,17 @@
 // Rich edit layout benchmark: one paragraph of many format runs streamed in as RTF into a rich
-// edit of an off-screen window and laid out (the window painted), for 5,000 to 40,000 runs,
-// of each kind: left-aligned, justified, unwrapped (an edit that scrolls across, a line break
-// after every tenth run) and holding one Hebrew letter; one typed letter in the middle of each
-// long paragraph; then one unbroken word of 10,000 letters. Each figure is the best of the
-// rounds, in the process's CPU time (a busy machine stretches the wall clock's).
-// Then the same without spaces (Chinese, Japanese, Thai, one word) justified, Chinese with one
-// Hebrew letter, unwrapped in one line, with one embedding, override or isolate, with a
-// paragraph separator, and right to left inside brackets.
-//   richedit_bench [rounds, 5] [kind names by commas, all by default]
+// edit of an off-screen window and laid out (the window painted), for 5,000 to 80,000 runs, of
+// each kind: left-aligned, justified, unwrapped (an edit that scrolls across, a line break
+// after every tenth run) and holding one Hebrew letter; the same without spaces (Chinese,
+// Japanese, Thai, one word) justified, Chinese with one Hebrew letter, unwrapped in one line,
+// with one embedding, override or isolate, with a paragraph separator, right to left inside
+// brackets; one unwrapped line plain, changing colour, underline and background word by word,
+// of several sizes, raised runs, right-to-left words or tabs; two isolates far apart, an
+// embedding or isolate left open, 64 brackets open, every word an isolate, a tab at every
+// line's start, and a control with no size yet. One letter is typed in the middle of the
+// paragraphs of 10,000 and 80,000 runs; then one unbroken word of 10,000 letters is laid out.
+// Each figure is the best of the rounds, in the process's CPU time (a busy machine stretches
+// the wall clock's).
+//   richedit_bench [rounds, 5] [kind names by commas, all by default] [runs at most, 80000]
 #include <windows.h>
 #include <richedit.h>
 #include <textserv.h>
@@ -54,14 +58,28 @@ enum Kind {
   kLeft, kJustified, kUnwrapped, kRightToLeft,
   // Text without spaces, lines of one line, and explicit bidi controls.
   kJustifiedChinese, kJustifiedJapanese, kJustifiedThai, kJustifiedWord, kChineseHebrew, kOneLine,
-  kOneLineChinese, kEmbedding, kOverride, kIsolate, kSeparator, kBracketed, kKinds
+  kOneLineChinese, kEmbedding, kOverride, kIsolate, kSeparator, kBracketed,
+  // One line in one face: plain, or its colour, underline and background changing word by word;
+  // of several sizes, raised runs, right-to-left words or tabs.
+  kPlainLine, kColourLine, kSizesLine, kRaisedLine, kRightToLeftLine, kTabsLine,
+  // Two isolates far apart, an embedding or isolate never closed, 64 brackets open, every word
+  // an isolate, a tab at every line's start, and a control with no size yet.
+  kTwoIsolates, kEmbeddingOpen, kIsolateOpen, kBrackets64, kWordIsolates, kTabbedLines, kNoSize, kKinds
 };
 const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL letter", "justified Chinese",
-                                  "justified Japanese", "justified Thai", "justified word", "Chinese, Hebrew",
+                                  "justified Japanese", "justified Thai", "justified word", "Chinese with Hebrew",
                                   "one line", "one line Chinese", "embedding", "override", "isolate",
-                                  "U+2029", "RTL in brackets"};
+                                  "U+2029", "RTL in brackets", "plain line", "colour line", "sizes line",
+                                  "raised line", "RTL line", "tabs line", "two isolates", "embedding open",
+                                  "isolate open", "64 brackets", "word isolates", "tabbed lines", "no size"};
 
-bool Unwrapped(Kind kind) { return kind == kUnwrapped || kind == kOneLine || kind == kOneLineChinese; }
+enum Host { kWrapped, kAcross, kUnsized };
+Host HostOf(Kind kind) {
+  if (kind == kNoSize) return kUnsized;
+  return kind == kUnwrapped || kind == kOneLine || kind == kOneLineChinese || (kind >= kPlainLine && kind <= kTabsLine)
+             ? kAcross
+             : kWrapped;
+}
 
 // A character as RTF writes it.
 std::string U(int c) { return "\\u" + std::to_string(c > 32767 ? c - 65536 : c) + "?"; }
@@ -87,29 +105,58 @@ std::string Word(int i, Kind kind) {
       return w;
     case kJustifiedWord: return "abcd";
     case kBracketed: return U(0x05D0) + U(0x05D1) + U(0x05D2) + " ";
+    case kRightToLeftLine: return i % 3 ? U(0x05D0) + U(0x05D1) + U(0x05D2) + " " : "w" + std::to_string(i % 1000) + " ";
+    case kWordIsolates: return U(0x2067) + "w" + std::to_string(i % 1000) + U(0x2069) + " ";
+    case kTabsLine: return "w" + std::to_string(i % 1000) + (i % 10 == 9 ? "\\tab " : " ");
+    case kTabbedLines: return "w" + std::to_string(i % 1000) + (i % 8 == 7 ? "\\line\\tab " : " ");
     default: return "w" + std::to_string(i % 1000) + (kind == kUnwrapped && i % 10 == 9 ? "\\line " : " ");
+  }
+}
+
+// The format of a run, against its neighbours'.
+const char* FormatOf(int i, Kind kind) {
+  static const char* const kFonts[] = {"\\b ", "\\b0\\cf1 ", "\\cf0\\i ", "\\i0 "};
+  static const char* const kLooks[] = {"\\cf1 ", "\\cf0\\ul ", "\\ulnone\\highlight2 ", "\\highlight0 "};
+  static const char* const kSizes[] = {"\\fs28 ", "\\fs20 ", "\\fs24\\cf1 ", "\\fs20\\cf0 "};
+  static const char* const kRaised[] = {"\\super ", "\\nosupersub ", "\\up6 ", "\\up0 "};
+  switch (kind) {
+    case kPlainLine: return "";
+    case kColourLine: return kLooks[i % 4];
+    case kSizesLine: return kSizes[i % 4];
+    case kRaisedLine: return kRaised[i % 4];
+    default: return kFonts[i % 4];
   }
 }
 
 // One paragraph of `runs` words, each in a format of its own against its neighbours.
 std::string Runs(int runs, Kind kind) {
-  std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}{\\colortbl ;\\red200\\green0\\blue0;}\\pard";
+  std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}{\\colortbl ;\\red200\\green0\\blue0;\\red250\\green250"
+                    "\\blue120;}\\pard";
   const bool justified = kind == kJustified || (kind >= kJustifiedChinese && kind <= kJustifiedWord);
   doc += justified ? "\\qj" : "";
   doc += "\\f0\\fs20 ";
   if (kind == kRightToLeft || kind == kSeparator) doc += U(0x05D0) + " ";
   if (kind == kChineseHebrew) doc += U(0x05D0);
   if (kind == kBracketed) doc += "(";
+  if (kind == kBrackets64) {  // in a right-to-left paragraph, where brackets pair
+    doc += U(0x05D0) + " ";
+    for (int k = 0; k < 64; ++k) doc += "( ";
+  }
+  if (kind == kTwoIsolates) doc += U(0x2067) + U(0x05D0) + U(0x05D1) + U(0x2069) + " ";
   for (int i = 0; i < runs; ++i) {
-    static const char* const kFormats[] = {"\\b ", "\\b0\\cf1 ", "\\cf0\\i ", "\\i0 "};
-    doc += kFormats[i % 4];
+    doc += FormatOf(i, kind);
     // One embedding, override or isolate of a few runs near the start; a paragraph separator in the middle.
-    if (i == 3) doc += kind == kEmbedding ? U(0x202B) : kind == kOverride ? U(0x202E) : kind == kIsolate ? U(0x2067) : "";
+    if (i == 3)
+      doc += kind == kEmbedding || kind == kEmbeddingOpen ? U(0x202B)
+             : kind == kOverride                           ? U(0x202E)
+             : kind == kIsolate || kind == kIsolateOpen    ? U(0x2067)
+                                                           : "";
     if (i == 7) doc += kind == kEmbedding || kind == kOverride ? U(0x202C) : kind == kIsolate ? U(0x2069) : "";
     if (i == runs / 2 && kind == kSeparator) doc += U(0x2029);
     doc += Word(i, kind);
   }
   if (kind == kBracketed) doc += ")";
+  if (kind == kTwoIsolates) doc += U(0x2066) + "name" + U(0x2069);
   return doc + "\\par}";
 }
 
@@ -117,7 +164,7 @@ std::string Letters(int letters) { return "{\\rtf1\\ansi\\pard " + std::string(s
 
 class Bench {
  public:
-  explicit Bench(bool wrap) : wrap_(wrap) {}
+  explicit Bench(Host host) : host_(host) {}
   bool Make() {
     hwnd_ = wnd_.Create(nullptr, L"richedit bench", WS_POPUP | WS_VISIBLE, 0, 0, 0, 640, 480);
     if (!hwnd_) return false;
@@ -128,9 +175,9 @@ class Bench {
     edit_ = new CRichEditUI;
     edit_->SetAttribute(L"rich", L"true");
     edit_->SetAttribute(L"multiline", L"true");
-    if (!wrap_) edit_->SetAttribute(L"autohscroll", L"true");
+    if (host_ == kAcross) edit_->SetAttribute(L"autohscroll", L"true");
     edit_->SetFloat(true);
-    edit_->SetAttribute(L"pos", L"10,10,610,460");
+    edit_->SetAttribute(L"pos", host_ == kUnsized ? L"10,10,10,10" : L"10,10,610,460");
     root->Add(edit_);
     Paint();
     Send(EM_EXLIMITTEXT, 0, 16 << 20);
@@ -176,8 +223,8 @@ class Bench {
   LONG Lines() { return LONG(Send(EM_GETLINECOUNT)); }
 
  private:
-  bool wrap_;
-  BenchWnd wnd_{wrap_ ? L"JfRichEditBench" : L"JfRichEditBenchAcross"};
+  Host host_;
+  BenchWnd wnd_{host_ == kWrapped ? L"JfRichEditBench" : host_ == kAcross ? L"JfRichEditBenchAcross" : L"JfRichEditBenchUnsized"};
   HWND hwnd_ = nullptr;
   CRichEditUI* edit_ = nullptr;
 };
@@ -186,38 +233,44 @@ class Bench {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  const std::string only = argc > 2 ? "," + std::string(argv[2]) + "," : "";  // kinds named, by commas
-  Bench wrapped(true), unwrapped(false);
-  if (!wrapped.Make() || !unwrapped.Make()) return 1;
-  const std::vector<int> sizes = {5000, 10000, 20000, 40000};
-  std::vector<std::vector<double>> best(kKinds, std::vector<double>(sizes.size(), 1e300));
-  std::vector<double> typed(kKinds, 1e300);
+  const std::string only = argc > 2 && *argv[2] ? "," + std::string(argv[2]) + "," : "";  // kinds named, by commas
+  const int most = argc > 3 ? atoi(argv[3]) : 80000;  // runs at most (roads laid out whole take minutes)
+  Bench wrapped(kWrapped), across(kAcross), unsized(kUnsized);
+  if (!wrapped.Make() || !across.Make() || !unsized.Make()) return 1;
+  const std::vector<int> sizes = {5000, 10000, 20000, 40000, 80000};
+  std::vector<std::vector<double>> best(kKinds, std::vector<double>(sizes.size(), 0));
+  std::vector<std::vector<double>> typed(kKinds, std::vector<double>(2, 0));  // at 10k and 80k
   std::vector<LONG> lines(kKinds, 0);
+  auto named = [&](int k) { return only.empty() || only.find("," + std::string(kKindNames[k]) + ",") != std::string::npos; };
+  auto keep = [](double& b, double ms) { b = b == 0 ? ms : std::min(b, ms); };
   double word = 1e300;
   LONG wordLines = 0;
   for (int r = 0; r < rounds; ++r) {
     for (int k = 0; k < kKinds; ++k) {
-      if (!only.empty() && only.find("," + std::string(kKindNames[k]) + ",") == std::string::npos) continue;
-      Bench& bench = Unwrapped(Kind(k)) ? unwrapped : wrapped;
-      for (size_t i = 0; i < sizes.size(); ++i)
-        best[size_t(k)][i] = std::min(best[size_t(k)][i], bench.Load(Runs(sizes[i], Kind(k))));
-      lines[size_t(k)] = bench.Lines();
-      typed[size_t(k)] = std::min(typed[size_t(k)], bench.Type());
+      if (!named(k)) continue;
+      Bench& bench = HostOf(Kind(k)) == kWrapped ? wrapped : HostOf(Kind(k)) == kAcross ? across : unsized;
+      for (size_t i = 0; i < sizes.size() && sizes[i] <= most; ++i) {
+        keep(best[size_t(k)][i], bench.Load(Runs(sizes[i], Kind(k))));
+        if (sizes[i] == 40000 || sizes[i] == most) lines[size_t(k)] = bench.Lines();
+        if (sizes[i] == 10000 || sizes[i] == 80000) keep(typed[size_t(k)][sizes[i] == 80000], bench.Type());
+      }
       bench.Load(Letters(1));
     }
     word = std::min(word, wrapped.Load(Letters(10000)));
     wordLines = wrapped.Lines();
   }
-  printf("best of %d rounds: stream in and lay out one paragraph (ms of CPU time)\n", rounds);
+  printf("best of %d rounds: stream in and lay out one paragraph (ms of CPU time); a letter typed in it\n", rounds);
   printf("  %-19s", "runs");
   for (int size : sizes) printf("%9d", size);
-  printf("  40k/20k    lines  typed at 40k\n");
+  printf("  40k/20k    lines   typed at 10k    80k  80k/10k\n");
   for (int k = 0; k < kKinds; ++k) {
-    if (!only.empty() && only.find("," + std::string(kKindNames[k]) + ",") == std::string::npos) continue;
+    if (!named(k)) continue;
     const auto& b = best[size_t(k)];
+    const auto& t = typed[size_t(k)];
     printf("  %-19s", kKindNames[k]);
     for (double ms : b) printf("%9.1f", ms);
-    printf("  %7.2f %8ld %10.1f ms\n", b[3] / b[2], long(lines[size_t(k)]), typed[size_t(k)]);
+    printf("  %7.2f %8ld %11.1f %8.1f %6.2f\n", b[2] > 0 ? b[3] / b[2] : 0.0, long(lines[size_t(k)]), t[0], t[1],
+           t[0] > 0 ? t[1] / t[0] : 0.0);
   }
   printf("  a 10000-letter word:    %10.1f ms (%ld lines)\n", word, long(wordLines));
   return 0;

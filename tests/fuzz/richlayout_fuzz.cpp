@@ -1,12 +1,12 @@
 // Random paragraphs (runs of sizes, raised and lowered runs, tabs, soft breaks, brackets,
 // alignments, indents, line spacing rules, Latin, Hebrew, Arabic and Chinese words, numbers,
-// wrapped or not, in one line, with explicit bidi controls, with right-to-left words in
-// brackets) laid out in small pieces and in one layout: every line must break and stand as in
-// one layout, and the paragraph measure the same; every caret must stand, and every point hit,
-// as in one layout. An edit laid out with the layout before it must equal a layout made afresh
-// as well, asked at the caret before the rest of its paragraph is laid out and after. The
-// script state followed for the pieces must give each character the script pango's own
-// iterator gives it.
+// wrapped or not, in one line (in one font too, its colours changing), with explicit bidi
+// controls, with right-to-left words in brackets) laid out in small pieces and in one layout:
+// every line must break and stand as in one layout, and the paragraph measure the same; every
+// caret must stand, and every point hit, as in one layout. An edit laid out with the layout
+// before it must equal a layout made afresh as well, asked at the caret before the rest of its
+// paragraph is laid out and after. The script state followed for the pieces must give each
+// character the script pango's own iterator gives it.
 //
 // Multiples of a line are any twentieth: pango adds a layout's spaced lines in float, and the
 // pieces are summed from the same baselines, so they round as one layout does.
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const wchar_t* const kGaps[] = {L" ", L" ", L" ", L"\t", L"\x000B", L", ", L"  "};
   const unsigned wrap = in.Next();
   const int width = wrap % 4 == 0 ? -1 : 20 + int(in.Next() % 300);
-  // One unwrapped line of runs of one size, bold or not: no tab, no break, nothing raised or lowered.
+  // One unwrapped line of runs of one size, bold or not, tabs too: no break, nothing raised or lowered.
   const bool oneLine = wrap % 8 == 4;
   explicitMarks = wrap % 16 == 5;
   bracketed = wrap % 16 == 13;
@@ -218,11 +218,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (op & 0x20) cf.dwEffects |= CFE_BOLD, cf.wWeight = FW_BOLD;
     cf.yOffset = (op & 0xC0) == 0xC0 ? LONG(in.Next() % 120) - 60 : 0;
     if (oneLine) cf.yOffset = 0, cf.yHeight = 200, cf.dwEffects &= ~DWORD(CFE_SUPERSCRIPT | CFE_SUBSCRIPT);
+    // Most runs of one line in one font, their colour, underline and background changing.
+    if (oneLine && (op & 0x80)) cf.dwEffects &= ~DWORD(CFE_BOLD), cf.wWeight = FW_NORMAL;
+    if (oneLine && (op & 0x40)) cf.dwEffects |= CFE_UNDERLINE, cf.crTextColor = RGB(op, 0, 0), cf.crBackColor = RGB(0, op, 0);
     const LONG from = LONG(text.size());
     for (unsigned words = 1 + in.Next() % 6; words > 0; --words) {
       text += word();  // one byte after the other, in this order whatever the compiler
       const unsigned gap = in.Next() % 7;
-      text += kGaps[oneLine && (gap == 3 || gap == 4) ? 0 : gap];
+      text += kGaps[oneLine && gap == 4 ? 0 : gap];
     }
     runs.push_back(Run{from, LONG(text.size()), cf});
   }

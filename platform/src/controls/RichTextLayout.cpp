@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
+#include <cstring>
 #include <cwctype>
 #include <unordered_map>
 
@@ -29,10 +30,12 @@ constexpr int kEagerPieces = 3;
 constexpr wchar_t kLineBreak = 0x000B;      // a line break inside a paragraph
 constexpr wchar_t kLineSeparator = 0x2028;  // the same, as pango knows it
 constexpr wchar_t kWordJoiner = 0x2060;     // nothing at all, to start a piece in the paragraph's font
+constexpr wchar_t kObject = 0xFFFC;          // a blank of a given width (as an object's place)
 constexpr wchar_t kEmbedding = 0x202A, kPopFormat = 0x202C;
 // Pango places in int units: a piece is kept within an eighth of their range (pixels).
 constexpr double kTallestPiece = double(INT_MAX / 8 / PANGO_SCALE);
 
+std::atomic<unsigned long> g_layouts{0};
 std::atomic<unsigned long> g_laidOut{0};
 std::atomic<unsigned long> g_pieces{0};
 std::atomic<int> g_piece{0};
@@ -74,6 +77,7 @@ void LimitNesting(std::wstring& text) {
   constexpr size_t kDeepest = 60;
   std::vector<bool> open;  // isolates, or embeddings and overrides
   for (wchar_t& c : text) {
+    if (c > L'\r' && c < kLineSeparator) continue;  // most text, fast
     if (c == L'\r' || ParagraphBreak(c)) {
       open.clear();
     } else if ((c >= 0x202A && c <= 0x202E && c != 0x202C) || (c >= 0x2066 && c <= 0x2068)) {
@@ -93,6 +97,7 @@ void LimitNesting(std::wstring& text) {
 bool RightToLeft(const std::wstring& text, LONG from, LONG to) {
   for (LONG i = from; i < to; ++i) {
     const unsigned c = unsigned(text[size_t(i)]);
+    if (c < 0x0590) continue;  // most text, fast
     if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x061C || c == 0x200F ||
         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
@@ -139,12 +144,28 @@ void Append(std::string& key, const T& value) {
   key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-// The end of the character run at cp, `end` at most.
-LONG RunEnd(const TextFormats& formats, LONG cp, LONG end) {
-  const CHARFORMAT2W* at = &formats.CharAt(cp);
-  LONG next = cp + 1;
-  while (next < end && &formats.CharAt(next) == at) ++next;
-  return next;
+// The end of the character run at cp, `end` at most (cp < `end`).
+LONG RunEnd(const TextFormats& formats, LONG cp, LONG end) { return formats.RunEnd(cp, end); }
+
+// How many elements two arrays share at their start (`most` at most), compared a block at a time.
+template <typename T>
+LONG SharedStart(const T* a, const T* b, LONG most) {
+  constexpr LONG kBlock = 1024;
+  LONG i = 0;
+  while (i + kBlock <= most && std::memcmp(a + i, b + i, size_t(kBlock) * sizeof(T)) == 0) i += kBlock;
+  while (i < most && a[i] == b[i]) ++i;
+  return i;
+}
+
+// And at their end, given where each ends.
+template <typename T>
+LONG SharedEnd(const T* aEnd, const T* bEnd, LONG most) {
+  constexpr LONG kBlock = 1024;
+  LONG i = 0;
+  while (i + kBlock <= most && std::memcmp(aEnd - i - kBlock, bEnd - i - kBlock, size_t(kBlock) * sizeof(T)) == 0)
+    i += kBlock;
+  while (i < most && aEnd[-1 - i] == bEnd[-1 - i]) ++i;
+  return i;
 }
 
 // What of a character format the layout shows.
@@ -160,8 +181,25 @@ std::vector<CHARRANGE>::const_iterator FirstLink(const std::vector<CHARRANGE>& l
                           [](LONG cp, const CHARRANGE& link) { return cp < link.cpMax; });
 }
 
+// The font of a run; its rise, pixels.
+int AddFont(PangoAttrList* list, const CHARFORMAT2W& cf, int from, int to) {
+  double em = std::clamp(cf.yHeight / double(kTwipsPerPixel), 1.0, FontObject::kLargestEm);
+  int rise = cf.yOffset / kTwipsPerPixel;
+  if (cf.dwEffects & (CFE_SUBSCRIPT | CFE_SUPERSCRIPT)) {
+    rise += int(em / 3) * ((cf.dwEffects & CFE_SUPERSCRIPT) ? 1 : -1);
+    em = std::max(1.0, em * 2 / 3);
+  }
+  Add(list, pango_attr_family_new(FontObject::FamilyFor(cf.szFaceName).c_str()), from, to);
+  Add(list, pango_attr_size_new_absolute(int(em * PANGO_SCALE)), from, to);
+  Add(list, pango_attr_weight_new(PangoWeight(std::clamp<int>(cf.wWeight ? cf.wWeight : FW_NORMAL, 100, 1000))), from,
+      to);
+  Add(list, pango_attr_style_new((cf.dwEffects & CFE_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), from, to);
+  return rise;
+}
+
 }  // namespace
 
+unsigned long TestTextLayouts() { return g_layouts; }
 unsigned long TestTextLayoutParagraphs() { return g_laidOut; }
 unsigned long TestTextLayoutPieces() { return g_pieces; }
 void TestSetTextLayoutPiece(int chars) { g_piece = chars; }
@@ -213,9 +251,16 @@ class RichTextLayout::Bidi {
       whole_ = true;
       return;
     }
+    // Text between two isolates is cut as any other, each piece's levels then checked against
+    // the paragraph's (one bidi paragraph: pango resolves it in one pass).
+    checked_ = !separated_ && std::find(tangled_.begin(), tangled_.end() - 1, 1) != tangled_.end() - 1;
+    if (checked_) Resolve(text, start);
     Marks(pairs);
   }
   bool Whole() const { return whole_; }
+  // Whether pieces must be checked, and the level pango resolves a character of the paragraph to.
+  bool Checked() const { return checked_; }
+  int LevelAt(LONG i) const { return levels_[size_t(i)]; }
   bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   bool Rtl() const { return rtl_; }
   bool RightToLeftFirst() const { return rtl_ && base_[0] == kRightToLeftMark; }  // the paragraph's direction
@@ -274,8 +319,12 @@ class RichTextLayout::Bidi {
   std::vector<LONG> Innermost(const std::vector<LONG>& opener) const;
   void Marks(Pairs& pairs);
 
+  void Resolve(const std::wstring& text, LONG start);
+
   bool rtl_ = false;
   bool whole_ = false;
+  bool checked_ = false;
+  std::vector<guint8> levels_;
   bool separated_ = false;
   LONG length_ = 0;
   std::vector<FriBidiCharType> types_;
@@ -447,6 +496,22 @@ void RichTextLayout::Bidi::Tangle(const std::vector<char>& isolates) {
   }
 }
 
+// The levels of the paragraph's characters as pango resolves them, in the direction it finds.
+void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start) {
+  std::string utf8;
+  utf8.reserve(size_t(length_) * 2);
+  for (LONG i = 0; i < length_; ++i) {
+    char bytes[6];
+    utf8.append(bytes, size_t(g_unichar_to_utf8(gunichar(text[size_t(start + i)]), bytes)));
+  }
+  PangoDirection direction = base_[0] == kRightToLeftMark  ? PANGO_DIRECTION_RTL
+                             : base_[0] == kLeftToRightMark ? PANGO_DIRECTION_LTR
+                                                            : PANGO_DIRECTION_WEAK_LTR;
+  guint8* levels = pango_log2vis_get_embedding_levels(utf8.data(), int(utf8.size()), &direction);
+  levels_.assign(levels, levels + length_);
+  g_free(levels);
+}
+
 // At each place, the opening bracket of the innermost pair open there (-1: none).
 std::vector<LONG> RichTextLayout::Bidi::Innermost(const std::vector<LONG>& opener) const {
   std::vector<LONG> closing(size_t(length_), -1);
@@ -492,12 +557,13 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs) {
     // Between two strong letters of one direction (two ideographs) the last one is all
     // that crosses too.
     const bool strong = i > 0 && Mark(type) && Mark(type) == Mark(types_[size_t(i) - 1]);
-    cut_[size_t(i)] = (closed || held) && (spaced || strong) && !steered && !tangled_[size_t(i)] &&
+    const bool free = !tangled_[size_t(i)] || checked_;
+    cut_[size_t(i)] = (closed || held) && (spaced || strong) && !steered && free &&
                       Alike(i, ends_[size_t(i)]);
     if (outer) {
       if (const wchar_t mark = Mark(type)) {
         mark_[size_t(i)] = mark;
-        end_[size_t(i)] = plain && !tangled_[size_t(i)];
+        end_[size_t(i)] = plain && free;
         last = mark;
         at = i;
         steered = false;
@@ -507,7 +573,7 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs) {
         // one right to left), which a first piece's trail must not give it another way.
         const wchar_t resolved = type == FRIBIDI_TYPE_EN ? context : kRightToLeftMark;
         if (closed && spaced && (last || resolved == base))
-          mark_[size_t(i)] = resolved, end_[size_t(i)] = !tangled_[size_t(i)];
+          mark_[size_t(i)] = resolved, end_[size_t(i)] = free;
         // An Arabic digit after left-to-right text steers the neutrals after it another way.
         if (resolved != context) steered = true;
       }
@@ -522,93 +588,48 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs) {
   end_[size_t(length_)] = 1;
 }
 
-RichTextLayout::RichTextLayout(const std::wstring& shown, const TextFormats& formats, const FontObject* font,
+RichTextLayout::RichTextLayout(std::wstring shown, const TextFormats& formats, const FontObject* font,
                                Options options, RichTextLayout* previous)
-    : text_(shown), formats_(formats), font_(font), options_(std::move(options)) {
+    : text_(std::move(shown)), formats_(formats), font_(font), options_(std::move(options)) {
+  ++g_layouts;
   for (wchar_t& c : text_)
     if (c == kLineBreak) c = kLineSeparator;
   LimitNesting(text_);
-  // Paragraphs of the previous layout by what they show, when it was made alike.
-  std::unordered_map<std::string, std::vector<size_t>> reusable;
-  // Old paragraphs taken over whole, or in part (the pieces before a change for one paragraph,
-  // those after it for another).
-  enum Use : char { kFree, kWhole, kPart };
-  std::vector<Use> taken;
   if (previous && (previous->font_ != font_ || previous->options_.wrapWidth != options_.wrapWidth ||
                    previous->options_.alignWidth != options_.alignWidth || previous->options_.text != options_.text ||
                    previous->options_.link != options_.link))
     previous = nullptr;
-  LONG same = 0, sameEnd = 0;  // what the texts share at their start and at their end
-  // The previous layout's open paragraph has only the pieces before its rest: those alone hold.
-  const size_t unfinished = previous && !previous->Done() ? previous->LaidOut() - 1 : SIZE_MAX;
-  if (previous) {
-    for (size_t i = previous->paragraphs_.size(); i-- > 0;)
-      if (i != unfinished) reusable[previous->paragraphs_[i].key].push_back(i);
-    taken.assign(previous->paragraphs_.size(), kFree);
-    Compare(*previous, &same, &sameEnd);
-  }
   const LONG n = LONG(text_.size());
-  const LONG shift = previous ? n - LONG(previous->text_.size()) : 0;
+  Previous was;
+  if (previous) {
+    was.layout = previous;
+    Compare(*previous, &was.same, &was.sameEnd);
+    was.shift = n - LONG(previous->text_.size());
+    // The previous layout's open paragraph has only the pieces before its rest: those alone hold.
+    was.unfinished = !previous->Done() ? previous->LaidOut() - 1 : SIZE_MAX;
+    was.taken.assign(previous->paragraphs_.size(), kFree);
+    const LONG m = LONG(previous->text_.size());
+    for (size_t i = previous->paragraphs_.size(); i-- > 0;) {
+      const Paragraph& o = previous->paragraphs_[i];
+      if (i != was.unfinished && o.start + o.length >= was.same && o.start <= m - was.sameEnd)
+        was.middle[o.length].push_back(i);
+    }
+  }
   LONG start = 0;
   while (true) {
-    LONG end = start;
-    while (end < n && text_[size_t(end)] != L'\r') ++end;
+    const wchar_t* cr = std::wmemchr(text_.data() + start, L'\r', size_t(n - start));
+    const LONG end = cr ? LONG(cr - text_.data()) : n;
     const PARAFORMAT2& pf = formats_.ParaAt(end);
     Paragraph p;
     p.start = start;
     p.length = end - start;
     p.look = LookOf(pf);
-    p.key = KeyOf(start, end, p.look);
-    auto alike = reusable.find(p.key);
-    while (alike != reusable.end() && !alike->second.empty() && taken[alike->second.back()] != kFree)
-      alike->second.pop_back();
-    if (alike != reusable.end() && !alike->second.empty()) {
-      taken[alike->second.back()] = kWhole;
-      Paragraph& old = previous->paragraphs_[alike->second.back()];
-      alike->second.pop_back();
-      p.pieces = std::move(old.pieces);
-      p.x = old.x;
-      p.height = old.height;
-      p.total = old.total;
-      p.right = old.right;
-      p.lines = old.lines;
-      p.across = old.across;
-      p.ascent = old.ascent;
-      p.descent = old.descent;
+    if (Paragraph* old = previous ? SameParagraph(was, p) : nullptr) {
+      p = std::move(*old);  // all but its place, which is stacked again
+      p.start = start;
     } else {
-      // A changed paragraph takes over the pieces of the one that started where it starts
-      // and of the one that ended where it ends, as far as the text there is the same (and
-      // its tab stops, which pango measures in the font of a paragraph's first letter).
       Reuse reuse;
-      if (previous) {
-        auto& olds = previous->paragraphs_;
-        auto usable = [&](size_t i) { return taken[i] != kWhole && olds[i].look == p.look && !olds[i].pieces.empty(); };
-        auto at = std::lower_bound(olds.begin(), olds.end(), start,
-                                   [](const Paragraph& o, LONG cp) { return o.start < cp; });
-        if (start <= same && at != olds.end() && at->start == start && usable(size_t(at - olds.begin()))) {
-          reuse.before = &*at;
-          reuse.same = std::min({same - start, at->length, p.length});
-        }
-        const LONG oldEnd = end - shift;
-        auto ends = std::lower_bound(olds.begin(), olds.end(), oldEnd,
-                                     [](const Paragraph& o, LONG cp) { return o.start + o.length < cp; });
-        if (oldEnd >= LONG(previous->text_.size()) - sameEnd && ends != olds.end() &&
-            ends->start + ends->length == oldEnd && usable(size_t(ends - olds.begin())) &&
-            size_t(ends - olds.begin()) != unfinished &&
-            (SameLook(formats_.CharAt(start), previous->formats_.CharAt(ends->start)) ||
-             text_.find(L'\t', size_t(start)) >= size_t(end))) {
-          reuse.after = &*ends;
-          reuse.unchanged = std::max<LONG>(0, LONG(previous->text_.size()) - sameEnd - ends->start);
-          reuse.shift = ends->start + shift - start;
-        }
-        for (Paragraph* o : {reuse.before, reuse.after}) {
-          if (!o) continue;
-          const size_t i = size_t(o - olds.data());
-          taken[i] = kPart;
-          auto& alikes = reusable[o->key];
-          alikes.erase(std::remove(alikes.begin(), alikes.end(), i), alikes.end());
-        }
-      }
+      if (previous) reuse = Parts(was, p);
       LayOut(p, pf, &reuse);
       ++g_laidOut;
     }
@@ -617,6 +638,68 @@ RichTextLayout::RichTextLayout(const std::wstring& shown, const TextFormats& for
     start = end + 1;
   }
   Stack();
+}
+
+// The old paragraph that shows what a paragraph shows, taken over whole, or null. Within the
+// text both layouts share at their start, or from the break before it at their end, that is
+// the paragraph at its place; between them, one of the same length and key.
+RichTextLayout::Paragraph* RichTextLayout::SameParagraph(Previous& was, Paragraph& p) const {
+  std::vector<Paragraph>& olds = was.layout->paragraphs_;
+  const LONG n = LONG(text_.size()), end = p.start + p.length;
+  LONG at = -1;
+  if (end < was.same || (was.same == n && n == LONG(was.layout->text_.size()))) at = p.start;
+  else if (p.start > 0 && p.start - 1 >= n - was.sameEnd) at = p.start - was.shift;
+  if (at >= 0) {
+    auto it = std::lower_bound(olds.begin(), olds.end(), at, [](const Paragraph& o, LONG cp) { return o.start < cp; });
+    const size_t i = size_t(it - olds.begin());
+    if (it == olds.end() || it->start != at || it->length != p.length || it->look != p.look ||
+        was.taken[i] != kFree || i == was.unfinished)
+      return nullptr;
+    was.taken[i] = kWhole;
+    return &*it;
+  }
+  auto alike = was.middle.find(p.length);
+  if (alike == was.middle.end()) return nullptr;
+  p.key = KeyOf(p.start, end, p.look);
+  for (auto i = alike->second.rbegin(); i != alike->second.rend(); ++i) {
+    Paragraph& o = olds[*i];
+    if (was.taken[*i] != kFree) continue;
+    if (o.key.empty()) o.key = was.layout->KeyOf(o.start, o.start + o.length, o.look);
+    if (o.key != p.key) continue;
+    was.taken[*i] = kWhole;
+    return &o;
+  }
+  return nullptr;
+}
+
+// A changed paragraph takes over the pieces of the one that started where it starts and of
+// the one that ended where it ends, as far as the text there is the same (and its tab stops,
+// which pango measures in the font of a paragraph's first letter).
+RichTextLayout::Reuse RichTextLayout::Parts(Previous& was, const Paragraph& p) const {
+  Reuse reuse;
+  const RichTextLayout& previous = *was.layout;
+  auto& olds = was.layout->paragraphs_;
+  const LONG start = p.start, end = p.start + p.length;
+  auto usable = [&](size_t i) { return was.taken[i] != kWhole && olds[i].look == p.look && !olds[i].pieces.empty(); };
+  auto at = std::lower_bound(olds.begin(), olds.end(), start, [](const Paragraph& o, LONG cp) { return o.start < cp; });
+  if (start <= was.same && at != olds.end() && at->start == start && usable(size_t(at - olds.begin()))) {
+    reuse.before = &*at;
+    reuse.same = std::min({was.same - start, at->length, p.length});
+  }
+  const LONG oldEnd = end - was.shift;
+  auto ends = std::lower_bound(olds.begin(), olds.end(), oldEnd,
+                               [](const Paragraph& o, LONG cp) { return o.start + o.length < cp; });
+  if (oldEnd >= LONG(previous.text_.size()) - was.sameEnd && ends != olds.end() && ends->start + ends->length == oldEnd &&
+      usable(size_t(ends - olds.begin())) && size_t(ends - olds.begin()) != was.unfinished &&
+      (SameLook(formats_.CharAt(start), previous.formats_.CharAt(ends->start)) ||
+       std::find(text_.begin() + start, text_.begin() + end, L'\t') == text_.begin() + end)) {
+    reuse.after = &*ends;
+    reuse.unchanged = std::max<LONG>(0, LONG(previous.text_.size()) - was.sameEnd - ends->start);
+    reuse.shift = ends->start + was.shift - start;
+  }
+  for (Paragraph* o : {reuse.before, reuse.after})
+    if (o) was.taken[size_t(o - olds.data())] = kPart;
+  return reuse;
 }
 
 // The paragraphs stacked from the top, and their lines.
@@ -650,21 +733,30 @@ std::string RichTextLayout::LookOf(const PARAFORMAT2& pf) {
 void RichTextLayout::Compare(const RichTextLayout& previous, LONG* same, LONG* sameEnd) const {
   const std::wstring& old = previous.text_;
   const LONG n = LONG(text_.size()), m = LONG(old.size()), most = std::min(n, m);
-  const CHARFORMAT2W *lastA = nullptr, *lastB = nullptr;
-  auto alike = [&](LONG a, LONG b) {
-    if (text_[size_t(a)] != old[size_t(b)]) return false;
-    const CHARFORMAT2W* fa = &formats_.CharAt(a);
-    const CHARFORMAT2W* fb = &previous.formats_.CharAt(b);
-    if (fa == lastA && fb == lastB) return true;
-    if (!SameLook(*fa, *fb)) return false;
-    lastA = fa;
-    lastB = fb;
+  // Formats by their entries: those of one place in both tables look alike or not once.
+  const TextFormats &fa = formats_, &fb = previous.formats_;
+  std::vector<char> alike(std::min(fa.Entries(), fb.Entries()));
+  for (size_t i = 0; i < alike.size(); ++i) alike[i] = SameLook(fa.Entry(uint32_t(i)), fb.Entry(uint32_t(i)));
+  uint32_t lastA = UINT32_MAX, lastB = UINT32_MAX;
+  const std::vector<uint32_t>&ea = fa.EntryList(), &eb = fb.EntryList();
+  auto looks = [&](LONG a, LONG b) {
+    const uint32_t x = ea[std::min(size_t(a), ea.size() - 1)], y = eb[std::min(size_t(b), eb.size() - 1)];
+    if (x == y && x < alike.size()) return alike[x] != 0;
+    if (x == lastA && y == lastB) return true;
+    if (!SameLook(fa.Entry(x), fb.Entry(y))) return false;
+    lastA = x;
+    lastB = y;
     return true;
   };
-  LONG s = 0;
-  while (s < most && alike(s, s)) ++s;
-  LONG e = 0;
-  while (e < most - s && alike(n - 1 - e, m - 1 - e)) ++e;
+  // Where the entries are the same and every entry of both tables looks alike, so do the formats.
+  const bool fast = ea.size() > size_t(n) && eb.size() > size_t(m) && alike.size() == fa.Entries() &&
+                    alike.size() == fb.Entries() && std::find(alike.begin(), alike.end(), 0) == alike.end();
+  LONG s = SharedStart(text_.data(), old.data(), most);
+  for (LONG i = fast ? SharedStart(ea.data(), eb.data(), s) : 0; i < s; ++i)
+    if (!looks(i, i)) s = i;
+  LONG e = SharedEnd(text_.data() + n, old.data() + m, most - s);
+  for (LONG i = fast ? SharedEnd(ea.data() + n, eb.data() + m, e) : 0; i < e; ++i)
+    if (!looks(n - 1 - i, m - 1 - i)) e = i;
   const auto& a = options_.links;
   const auto& b = previous.options_.links;
   for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
@@ -740,42 +832,98 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 }
 
 // Whether a paragraph goes to pango in pieces across: one unwrapped line of left-to-right
-// text in one face and size, with no tab (whose stop is measured from the line's start), no
-// spacing rule that pango applies and no raised or lowered run (pango stands a line of runs
+// text in one face and size (tabs too: a piece holding one starts with the width of the line
+// before it, from which pango measures the stop), no spacing rule that pango applies and no raised or lowered run (pango stands a line of runs
 // of several sizes or rises on a baseline that is not the highest of theirs).
 bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
   if (options_.wrapWidth > 0 || bidi.Rtl() || pf.bLineSpacingRule == 1 || pf.bLineSpacingRule == 2 ||
       pf.bLineSpacingRule == 5)
     return false;
   const CHARFORMAT2W& first = formats_.CharAt(p.start);
+  std::vector<uint32_t> fit;  // entries found to fit
   for (LONG cp = p.start, end = p.start + p.length; cp < end; cp = RunEnd(formats_, cp, end)) {
-    const CHARFORMAT2W& cf = formats_.CharAt(cp);
+    const uint32_t entry = formats_.EntryAt(cp);
+    if (std::find(fit.begin(), fit.end(), entry) != fit.end()) continue;
+    const CHARFORMAT2W& cf = formats_.Entry(entry);
     if (cf.yOffset != 0 || (cf.dwEffects & (CFE_SUBSCRIPT | CFE_SUPERSCRIPT)) || cf.yHeight != first.yHeight ||
         wcsncmp(cf.szFaceName, first.szFaceName, LF_FACESIZE) != 0)
       return false;
+    if (fit.size() < 16) fit.push_back(entry);
   }
   for (LONG i = p.start; i < p.start + p.length; ++i) {
     const wchar_t c = text_[size_t(i)];
-    if (c == L'\t' || c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029) return false;
+    if (c >= 0x20 && c < 0x85) continue;  // most text, fast
+    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029) return false;
   }
   return true;
 }
 
-// A piece across ends where the font changes (pango shapes no glyphs over such a change), half
-// a piece's characters or more on.
-LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from) const {
+// A piece across ends where the font changes (pango shapes no glyphs over such a change), or
+// after a blank that no kerning crosses, half a piece's characters or more on; after an edit,
+// where an old piece after the change starts, so the rest is taken over.
+LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Reuse* reuse) const {
   LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
   // The first piece holds the first letter of a script (one after its text would stand on its line).
   while (from == 0 && to < p.length && NextLetter(p, 0, to, false, ScriptContext())) ++to;
-  auto sameFont = [&](LONG cp) {
-    const CHARFORMAT2W &a = formats_.CharAt(p.start + cp - 1), &b = formats_.CharAt(p.start + cp);
-    constexpr DWORD kShape = CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
-    return &a == &b || (a.yHeight == b.yHeight && a.wWeight == b.wWeight &&
-                        (a.dwEffects & kShape) == (b.dwEffects & kShape) &&
-                        wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
-  };
-  while (to < p.length && sameFont(to)) ++to;
+  if (reuse && reuse->after && reuse->after->across && to < p.length) {
+    const std::vector<Piece>& old = reuse->after->pieces;
+    const LONG was = std::max(reuse->unchanged, to - reuse->shift);
+    auto it = std::lower_bound(old.begin() + 1, old.end(), was,
+                               [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
+    if (it != old.end() && it->textFrom + reuse->shift - from <= 2 * LongestPiece() &&
+        AcrossCut(p, it->textFrom + reuse->shift))
+      return it->textFrom + reuse->shift;
+  }
+  while (to < p.length && !AcrossCut(p, to)) ++to;
   return to;
+}
+
+// Whether the characters at `cp` - 1 and `cp` are in one font.
+bool RichTextLayout::SameFont(const Paragraph& p, LONG cp) const {
+  const CHARFORMAT2W &a = formats_.CharAt(p.start + cp - 1), &b = formats_.CharAt(p.start + cp);
+  constexpr DWORD kShape = CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
+  return &a == &b || (a.yHeight == b.yHeight && a.wWeight == b.wWeight && (a.dwEffects & kShape) == (b.dwEffects & kShape) &&
+                      wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
+}
+
+// Whether a piece across may start at `cp`: where the font changes, or at a letter after a
+// blank in one font whose glyphs stand alone as they stand together (no kerning or ligature
+// joins the blank to the letters beside it: pango shapes one font's text as one run).
+bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
+  if (text_[size_t(p.start + cp)] == L'\t') return false;  // its font is that of the text before it
+  if (!SameFont(p, cp)) return true;
+  const wchar_t blank = text_[size_t(p.start + cp - 1)], letter = text_[size_t(p.start + cp)];
+  if (blank != L' ' || letter == L' ' || !OwnFont(letter)) return false;
+  const wchar_t before = cp >= 2 && SameFont(p, cp - 1) ? text_[size_t(p.start + cp - 2)] : 0;
+  if (before && !OwnFont(before)) return false;
+  const CHARFORMAT2W& cf = formats_.CharAt(p.start + cp);
+  std::string key(reinterpret_cast<const char*>(cf.szFaceName), wcsnlen(cf.szFaceName, LF_FACESIZE) * sizeof(wchar_t));
+  for (LONG v : {cf.yHeight, LONG(cf.wWeight), LONG(cf.dwEffects & CFE_ITALIC), LONG(before), LONG(letter)}) Append(key, v);
+  auto known = apart_.find(key);
+  if (known != apart_.end()) return known->second;
+  // The letter's place after the blank, and its width, in one layout and in two.
+  std::wstring lead = before ? std::wstring(1, before) : std::wstring();
+  lead += blank;
+  auto measure = [&](const std::wstring& text, int split, int* at, int* end) {
+    FontLayout layout(font_, text);
+    PangoAttrList* list = pango_attr_list_new();
+    AddFont(list, cf, 0, G_MAXINT);
+    pango_layout_set_attributes(layout.Get(), list);
+    pango_attr_list_unref(list);
+    PangoRectangle pos;
+    pango_layout_index_to_pos(layout.Get(), split, &pos);
+    *at = pos.x;
+    pango_layout_index_to_pos(layout.Get(), int(std::strlen(pango_layout_get_text(layout.Get()))), &pos);
+    *end = pos.x;
+  };
+  const int leadBytes = (before ? Utf8Length(before) : 0) + 1;
+  int joinedAt = 0, joinedEnd = 0, leadAt = 0, leadEnd = 0, aloneAt = 0, aloneEnd = 0;
+  measure(lead + letter, leadBytes, &joinedAt, &joinedEnd);
+  measure(lead, leadBytes, &leadAt, &leadEnd);
+  measure(std::wstring(1, letter), 0, &aloneAt, &aloneEnd);
+  const bool apart = joinedAt == leadEnd && joinedEnd - joinedAt == aloneEnd - aloneAt;
+  apart_.emplace(std::move(key), apart);
+  return apart;
 }
 
 void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
@@ -801,9 +949,17 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* re
   }
   while (from < p.length) {
     for (; scriptsAt < from; ++scriptsAt) scripts.Step(text_[size_t(p.start + scriptsAt)]);
-    if (TakeOverAcross(p, reuse, from, scripts, x)) break;
-    const LONG to = AcrossEnd(p, from);
-    Piece piece = MakePiece(p, pf, from, to, from > 0, none, scripts);
+    if (TakeOverAcross(p, reuse, from, scripts, x)) {
+      const Piece& back = p.pieces.back();
+      if (back.textTo >= p.length) break;
+      from = back.textTo;
+      x = back.right + back.dx;
+      continue;
+    }
+    const LONG to = AcrossEnd(p, from, reuse);
+    const bool tabbed = from > 0 && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
+                                        text_.begin() + p.start + to;
+    Piece piece = MakePiece(p, pf, from, to, from > 0, none, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
     PangoLayout* pl = piece.layout->Get();
     if (from > 0) pango_layout_set_indent(pl, 0);  // only the line's start is indented
     piece.endLine = pango_layout_get_line_count(pl);
@@ -841,8 +997,11 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const
           g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, true, before))))
     return 0;
   const int64_t move = x - (it->left + it->dx);
-  const size_t taken = size_t(old.end() - it);
-  for (; it != old.end(); ++it) {
+  // A piece holding a tab measures its stop from where the line before it ends: moved along,
+  // it is laid out again.
+  auto stop = move == 0 ? old.end() : std::find_if(it, old.end(), [](const Piece& piece) { return piece.spacer > 0; });
+  const size_t taken = size_t(stop - it);
+  for (; it != stop; ++it) {
     Piece moved = std::move(*it);
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += reuse->shift;
     moved.dx = int(moved.dx + move);
@@ -865,7 +1024,7 @@ void RichTextLayout::SealAcross(Piece& piece) {
   piece.descent = logical.y + logical.height - piece.baseline;
   PangoRectangle end;
   pango_layout_index_to_pos(pl, piece.bytes.back(), &end);
-  piece.left = logical.x;
+  piece.left = logical.x + piece.spacer;
   piece.right = end.x;
 }
 
@@ -953,6 +1112,14 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
       piece.lineBase = p.pieces.back().lineBase + p.pieces.back().endLine - p.pieces.back().firstLine;
     }
     piece.to = last ? p.length : starts[size_t(piece.endLine)];
+    // A longer piece, or the whole paragraph (which a piece of all of it already is).
+    if (s.bidi.Checked() && !(first && last) && !LevelsAlike(piece, s.bidi)) {
+      if (last) return Pieced::kFailed;
+      s.limit = std::max(s.limit, to - s.from) * 2;
+      s.aim = false;
+      --made;
+      continue;
+    }
     const size_t meet = Meet(s, piece, starts);
     const LONG next = last && !meet ? 0 : starts[size_t(piece.endLine - 1)];
     if (!last || meet) {
@@ -971,6 +1138,25 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
     s.from = next;
     s.limit = NextLimit(p.pieces.back());
   }
+}
+
+// Whether pango resolved the characters of a piece's lines to the levels it resolves them to
+// in the whole paragraph.
+bool RichTextLayout::LevelsAlike(const Piece& piece, const Bidi& bidi) {
+  std::vector<guint8> at(size_t(piece.bytes.back()) + 1, 0xFF);  // by byte of the layout's text
+  PangoLayoutIter* it = pango_layout_get_iter(piece.layout->Get());
+  do {
+    const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (!run) continue;
+    const int from = std::max(0, run->item->offset), to = std::min(run->item->offset + run->item->length, int(at.size()));
+    for (int b = from; b < to; ++b) at[size_t(b)] = guint8(run->item->analysis.level);
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  for (LONG i = piece.textFrom; i < piece.to; ++i) {
+    const guint8 level = at[size_t(piece.bytes[size_t(i - piece.textFrom)])];
+    if (level != 0xFF && level != bidi.LevelAt(i)) return false;
+  }
+  return true;
 }
 
 RichTextLayout::~RichTextLayout() = default;
@@ -1319,8 +1505,9 @@ LONG RichTextLayout::Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, L
 
 RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to,
                                                 bool continued, const Bidi& bidi,
-                                                const ScriptContext& before) const {
+                                                const ScriptContext& before, int spacer) const {
   Piece piece;
+  piece.spacer = spacer;
   piece.scripts = before;
   const wchar_t next = NextLetter(p, from, to, continued, before);
   piece.next = next;
@@ -1346,6 +1533,7 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
     part += bidi.Lead(from, continued);
   }
   if (continued) part += kLineSeparator;
+  if (spacer > 0) part += kObject;
   piece.leadChars = LONG(part.size());
   int byte = bytesOf(part);
   part.append(text_, size_t(p.start + from), size_t(to - from));
@@ -1484,21 +1672,7 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
   // that hold it in the paragraph: pango ends its runs where any attribute starts or ends.
   const LONG end = Follows(p, piece.textTo) ? textEnd + 1 : textEnd;
   auto byteOf = [&](LONG cp) { return cp > textEnd ? G_MAXINT : piece.bytes[size_t(cp - begin)]; };
-  // The font of a run; its rise, pixels.
-  auto font = [&](const CHARFORMAT2W& cf, int from, int to) {
-    double em = std::clamp(cf.yHeight / double(kTwipsPerPixel), 1.0, FontObject::kLargestEm);
-    int rise = cf.yOffset / kTwipsPerPixel;
-    if (cf.dwEffects & (CFE_SUBSCRIPT | CFE_SUPERSCRIPT)) {
-      rise += int(em / 3) * ((cf.dwEffects & CFE_SUPERSCRIPT) ? 1 : -1);
-      em = std::max(1.0, em * 2 / 3);
-    }
-    Add(list, pango_attr_family_new(FontObject::FamilyFor(cf.szFaceName).c_str()), from, to);
-    Add(list, pango_attr_size_new_absolute(int(em * PANGO_SCALE)), from, to);
-    Add(list, pango_attr_weight_new(PangoWeight(std::clamp<int>(cf.wWeight ? cf.wWeight : FW_NORMAL, 100, 1000))),
-        from, to);
-    Add(list, pango_attr_style_new((cf.dwEffects & CFE_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), from, to);
-    return rise;
-  };
+  auto font = [&](const CHARFORMAT2W& cf, int from, int to) { return AddFont(list, cf, from, to); };
   // Pango measures its tab stops in the font at the start of the text: the marks and the line
   // separator that lead a piece are in the font the paragraph starts with.
   if (byteOf(begin) > 0) {
@@ -1512,6 +1686,10 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
       font(small, piece.samplesFrom, piece.samplesTo);
       font(first, piece.samplesTo, byteOf(begin));
     }
+  }
+  if (piece.spacer > 0) {
+    PangoRectangle box = {0, 0, piece.spacer, 0};
+    Add(list, pango_attr_shape_new(&box, &box), byteOf(begin) - Utf8Length(kObject), byteOf(begin));
   }
   for (LONG cp = begin; cp < end;) {
     const LONG next = RunEnd(formats_, cp, end);

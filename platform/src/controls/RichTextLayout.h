@@ -15,9 +15,11 @@
 #include <pango/pangocairo.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/src/controls/ScriptContext.h"
@@ -40,7 +42,7 @@ class RichTextLayout {
 
   // `shown` is the text as drawn (paragraphs end with '\r'); `font` the default font.
   // Paragraphs of `previous` that are the same in this text are taken over, not laid out again.
-  RichTextLayout(const std::wstring& shown, const TextFormats& formats, const FontObject* font, Options options,
+  RichTextLayout(std::wstring shown, const TextFormats& formats, const FontObject* font, Options options,
                  RichTextLayout* previous = nullptr);
   ~RichTextLayout();
   RichTextLayout(const RichTextLayout&) = delete;
@@ -103,6 +105,9 @@ class RichTextLayout {
     int dx = 0;
     int64_t above = 0, below = 0;  // their top and bottom, pango units from the paragraph's top
     int baseline = 0, ascent = 0, descent = 0;  // of a piece across, its line's (pango units)
+    // A piece across holding a tab starts its line with a blank this wide (pango units): the
+    // width of the line before it, from which pango measures its tab stops.
+    int spacer = 0;
     std::wstring context;  // bidi marks before and after the text, so it resolves as the paragraph
     ScriptContext scripts;  // pango's script state before the text, as the paragraph leaves it
     wchar_t next = 0;       // the letter of the script to come it was given, if it needed one
@@ -111,7 +116,7 @@ class RichTextLayout {
   };
   struct Paragraph {
     std::vector<Piece> pieces;
-    std::string key;   // what it shows, for reuse
+    std::string key;   // what it shows, for reuse (made when first asked for)
     std::string look;  // its paragraph format's part of the key
     LONG start = 0;
     LONG length = 0;  // without the break
@@ -145,6 +150,20 @@ class RichTextLayout {
   };
   class Bidi;
   struct Open;
+  // A previous layout a layout is made with: what the texts share at their start and at their
+  // end, the paragraph it left open, which of its paragraphs are taken over (whole, or in part:
+  // the pieces before a change for one paragraph, those after it for another), and those
+  // between the shared texts by length.
+  enum Use : char { kFree, kWhole, kPart };
+  struct Previous {
+    RichTextLayout* layout = nullptr;
+    LONG same = 0, sameEnd = 0, shift = 0;
+    size_t unfinished = SIZE_MAX;
+    std::vector<Use> taken;
+    std::unordered_map<LONG, std::vector<size_t>> middle;
+  };
+  Paragraph* SameParagraph(Previous& was, Paragraph& p) const;
+  Reuse Parts(Previous& was, const Paragraph& p) const;
 
   static std::string LookOf(const PARAFORMAT2& pf);
   std::string KeyOf(LONG start, LONG end, const std::string& look) const;
@@ -170,6 +189,7 @@ class RichTextLayout {
   LONG PieceEnd(const Piecing& s, bool first) const;
   bool KeepLines(const Piecing& s, Piece& piece, LONG to, bool first, bool last, std::vector<LONG>* starts) const;
   static bool OwnFont(wchar_t c);
+  static bool LevelsAlike(const Piece& piece, const Bidi& bidi);
   size_t Meet(const Piecing& s, Piece& piece, const std::vector<LONG>& starts) const;
   static bool SummedAlike(const Piece& piece, int k, const Piece& old);
   void TakeOverAfter(Piecing& s, size_t meet) const;
@@ -180,11 +200,13 @@ class RichTextLayout {
   bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
   void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const;
   size_t TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const ScriptContext& before, int64_t x) const;
-  LONG AcrossEnd(const Paragraph& p, LONG from) const;
+  LONG AcrossEnd(const Paragraph& p, LONG from, const Reuse* reuse) const;
+  bool SameFont(const Paragraph& p, LONG cp) const;
+  bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece);
   static size_t PieceAtX(const Paragraph& p, int64_t units);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
-                  const Bidi& bidi, const ScriptContext& before) const;
+                  const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
   static bool Follows(const Paragraph& p, LONG to);
   wchar_t NextLetter(const Paragraph& p, LONG from, LONG to, bool continued, const ScriptContext& before) const;
   static void Seal(Piece& piece);
@@ -215,6 +237,8 @@ class RichTextLayout {
   mutable int width_ = 0;
   mutable int height_ = 0;
   mutable std::unique_ptr<Open> open_;
+  // Whether a blank between two letters of a font may end a piece across, by the font and letters.
+  mutable std::unordered_map<std::string, bool> apart_;
 };
 
 }  // namespace jf

@@ -44,10 +44,11 @@ void TextFormats::Reset(LONG size) {
 
 size_t TextFormats::Clamp(LONG cp) const { return size_t(std::clamp<LONG>(cp, 0, Size())); }
 
-LONG TextFormats::RunEnd(LONG cp) const {
+LONG TextFormats::RunEnd(LONG cp, LONG end) const {
   size_t i = Clamp(cp);
+  const size_t last = size_t(std::clamp<LONG>(end, 0, Size()));
   const uint32_t at = chars_[i];
-  while (i < size_t(Size()) && chars_[i] == at) ++i;
+  while (i < last && chars_[i] == at) ++i;
   return LONG(i);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <richedit.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -27,8 +28,14 @@ class TextFormats {
 
   const CHARFORMAT2W& CharAt(LONG cp) const { return charTable_[chars_[Clamp(cp)]]; }
   const PARAFORMAT2& ParaAt(LONG cp) const { return paraTable_[paras_[Clamp(cp)]]; }
-  // The first position after cp whose character format differs (Size() at most).
-  LONG RunEnd(LONG cp) const;
+  // The table entry of the character at cp, and an entry's format: texts of one store's
+  // lineage compare fast by entry.
+  uint32_t EntryAt(LONG cp) const { return chars_[Clamp(cp)]; }
+  const std::vector<uint32_t>& EntryList() const { return chars_; }
+  const CHARFORMAT2W& Entry(uint32_t entry) const { return charTable_[entry]; }
+  size_t Entries() const { return charTable_.size(); }
+  // The first position after cp whose character format differs (Size(), or `end`, at most).
+  LONG RunEnd(LONG cp, LONG end = INT_MAX) const;
 
   // Characters [from, to) give way to `count` characters in `cf`; the new ones keep the
   // paragraph format of `from`.

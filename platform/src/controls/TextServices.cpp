@@ -128,10 +128,12 @@ void TextServices::Spare(std::unique_ptr<RichTextLayout> layout) {
   spares_.push_back(std::move(layout));
 }
 
-RichTextLayout& TextServices::Layout() {
+RichTextLayout& TextServices::Layout() { return LayoutAt(ClientWrap()); }
+
+int TextServices::ClientWrap() const {
   const RECT rc = Client();
   // A control not yet placed has no width to wrap at: its text is laid out once it has one.
-  return LayoutAt(Has(TXTBIT_WORDWRAP) && Has(TXTBIT_MULTILINE) ? std::max<int>(0, rc.right - rc.left) : -1);
+  return Has(TXTBIT_WORDWRAP) && Has(TXTBIT_MULTILINE) ? std::max<int>(0, rc.right - rc.left) : -1;
 }
 
 // At `width` pixels, -1 for unwrapped lines; 0 lays out no text.
@@ -156,7 +158,7 @@ RichTextLayout& TextServices::LayoutAt(int width) {
     previous = std::move(*spare);
     spares_.erase(spare);
   }
-  layout_ = std::make_unique<RichTextLayout>(shown, formats_, font_.get(), std::move(options), previous.get());
+  layout_ = std::make_unique<RichTextLayout>(std::move(shown), formats_, font_.get(), std::move(options), previous.get());
   layoutWidth_ = width;
   return *layout_;
 }
@@ -290,11 +292,12 @@ HRESULT TextServices::TxGetNaturalSize(DWORD, HDC, HDC, DVTARGETDEVICE*, DWORD /
                                        LONG* pheight) {
   if (!pwidth || !pheight) return E_INVALIDARG;
   const bool wrap = Has(TXTBIT_WORDWRAP) && Has(TXTBIT_MULTILINE);
-  const int width = wrap ? std::max<LONG>(1, *pwidth) : -1;
+  // No width to wrap at yet (a control not placed): no text is laid out, as for the client.
+  const int width = wrap ? std::max<LONG>(0, *pwidth) : -1;
   RichTextLayout& layout = LayoutAt(width);
   *pwidth = wrap ? std::min<LONG>(*pwidth, layout.Width()) : layout.Width();
   *pheight = layout.Height();
-  Dirty();  // the next use lays out at the client width again
+  if (width != ClientWrap()) Dirty();  // the next use lays out at the client width again
   return S_OK;
 }
 

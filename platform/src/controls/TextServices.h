@@ -90,6 +90,7 @@ class TextServices : public ITextServices {
   // Layout of the shown text at the client width (rebuilt when dirty, from the paragraphs
   // of the last layout at that width that did not change).
   RichTextLayout& Layout();
+  int ClientWrap() const;  // the width the client lays out at (-1: unwrapped)
   RichTextLayout& LayoutAt(int width);
   void Dirty();
   void Spare(std::unique_ptr<RichTextLayout> layout);

@@ -273,6 +273,7 @@ TEST_P(RichTextLayoutScripts, LinesTakeTheScriptsOfTheTextBefore) {
   CHARFORMAT2W sub = small;
   sub.dwEffects |= CFE_SUBSCRIPT;
   if (m.effect == CFE_BOLD) sub.dwEffects = CFE_BOLD, sub.wWeight = FW_BOLD;
+  if (m.effect == CFE_UNDERLINE) sub.dwEffects = CFE_UNDERLINE, sub.crTextColor = RGB(200, 0, 0), sub.crBackColor = RGB(250, 250, 0);
   for (const auto& r : lowered) formats.SetChar(r.first, r.second, sub);
   PARAFORMAT2 pf = formats.DefaultPara();
   pf.wAlignment = m.align;
@@ -321,6 +322,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // One unwrapped line, in pieces across.
                       Mixed{"oneLine", {L"word ", L"w ", L"12, ", L"(x) "}, -1, true, L"", L"", PFA_LEFT, 12, CFE_BOLD},
                       Mixed{"oneLineLowered", {L"word ", L"w ", L"12, "}, -1, true, L"", L"", PFA_LEFT, 0},
+                      // In one font: its colour, underline and background changing word by word, or plain.
+                      Mixed{"oneLineColours", {L"word ", L"AV ", L"T. ", L"\u4E0B\u8F7D ", L"'Ay' ", L"12, "}, -1, true, L"", L"",
+                            PFA_LEFT, 12, CFE_UNDERLINE},
+                      Mixed{"oneLinePlain", {L"Wo ", L"r. ", L"L'T ", L"(x) "}, -1, false, L"", L"", PFA_RIGHT, 12},
+                      // With tabs, whose stops are measured from the line's start.
+                      Mixed{"oneLineTabs", {L"word\t", L"w ", L"12\t\t", L"mmm "}, -1, true, L"", L"", PFA_LEFT, 12, CFE_BOLD},
+                      Mixed{"oneLineTabsOneFont", {L"word\t", L"w ", L"x\t", L"iiiii "}, -1, true, L"", L"", PFA_CENTER, 12,
+                            CFE_UNDERLINE},
                       Mixed{"oneLineChinese", {L"\u4E0B\u8F7D", L"\u4E2D\u6587\uFF0C", L"12"}, -1, true, L"", L"", PFA_CENTER, 12, CFE_BOLD},
                       Mixed{"justifiedChineseWithHebrew", {L"\u4E0B\u8F7D", L"\u4E2D\u6587"}, 50, false, L"", L"\u05D0", PFA_JUSTIFY, 12},
                       // Embeddings, overrides and isolates closed within the paragraph; text
@@ -333,6 +342,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // (Fribidi lets one isolate steer the levels in another: they start the paragraph.)
                       Mixed{"isolatesClosed", {L"w ", L"12 ", L"(x), ", L"\u05D2 "}, 30, true, L"",
                             L"x \u2067\u05D0 w\u2069 \u2068x\u2069, \u2066\u202B\u05D3\u2069 ", PFA_JUSTIFY, 12},
+                      // Two isolates far apart, and every word an isolate: the text between is cut too.
+                      Mixed{"isolatesFarApart", {L"w ", L"\u05D0\u05D1 ", L"12 ", L"(x) ", L"[\u05D2] ", L", "}, 40, true,
+                            L" \u2066(w\u2069 \u05D3)", L"\u2067\u05D0 [x\u2069 ", PFA_LEFT, 12},
+                      Mixed{"wordIsolates", {L"\u2067w 1\u2069 ", L"\u2066\u05D0\u2069 ", L"x ", L"\u2068(\u05D2)\u2069, "}, 40, false,
+                            L"", L"", PFA_RIGHT, 12},
                       // Each paragraph separator starts a bidi paragraph of its own.
                       Mixed{"separatedParts", {L"\u05D0\u05D1 ", L"w ", L"12 ", L"\u2029", L"(x) ", L", "}, 40, true, L"", L"", PFA_LEFT, 12},
                       // Right-to-left words in brackets, nested ones too, in a right-to-left paragraph.
@@ -497,6 +511,39 @@ TEST(RichTextLayoutPieces, EditsBetweenALineAcrossAndOneLine) {
     formats = after;
   }
   jf::TestSetTextLayoutPiece(0);
+}
+
+// A letter typed into a long line in one font (plain, or coloured word by word) lays out the
+// piece it falls in and takes over the pieces after it, moved along.
+TEST(RichTextLayoutPieces, TypingInALineOfOneFontLaysOutItsPiece) {
+  Fixture f;
+  for (bool coloured : {false, true}) {
+    std::wstring text;
+    for (int i = 0; i < 3000; ++i) text += L"w" + std::to_wstring(i) + L" ";
+    jf::TextFormats formats;
+    formats.Reset(LONG(text.size()));
+    for (LONG cp = 0; coloured && cp + 5 < LONG(text.size()); cp += 11) {
+      CHARFORMAT2W cf = formats.DefaultChar();
+      cf.dwEffects = CFE_UNDERLINE;
+      cf.crTextColor = RGB(cp % 200, 0, 0);
+      formats.SetChar(cp, cp + 5, cf);
+    }
+    RichTextLayout::Options options;
+    options.alignWidth = 300;
+    const RichTextLayout before(text, formats, f.font.get(), options);
+    const LONG at = LONG(text.size() / 2);
+    text.insert(size_t(at), L"q");
+    formats.Replace(at, at, 1, formats.CharAt(at));
+    const unsigned long made = jf::TestTextLayoutPieces();
+    const RichTextLayout after(text, formats, f.font.get(), options, const_cast<RichTextLayout*>(&before));
+    EXPECT_LE(jf::TestTextLayoutPieces() - made, 3u) << coloured;
+    const unsigned long madeAfresh = jf::TestTextLayoutPieces();
+    const RichTextLayout fresh(text, formats, f.font.get(), options);
+    EXPECT_GT(jf::TestTextLayoutPieces() - madeAfresh, 20u) << coloured;
+    std::vector<unsigned char> pixels;
+    EXPECT_EQ(FirstDifference(Observe(after, LONG(text.size()), &pixels), Observe(fresh, LONG(text.size()), &pixels)), -1)
+        << coloured;
+  }
 }
 
 // An edit that changes two long paragraphs of ideographs (every line after each change moves)
@@ -751,6 +798,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"justified", L"", L"word \u4E0B\u8F7D mm ", 80, PFA_JUSTIFY, 600, -300},
                       HitCase{"oneLineAcross", L"", L"words and more words \u4E0B\u8F7D ", -1, PFA_CENTER, 0, 0, 9,
                               {Look{0, CFE_BOLD, 0}}},
+                      HitCase{"oneLineTabsIndented", L"a\tb ", L"words\tand more\t\twords ", -1, PFA_LEFT, 540, -360, 7,
+                              {Look{0, CFE_BOLD, 0}, Look{0, CFE_UNDERLINE, 0}}},
                       // Lines closer than their height: a lowered line reaches below the raised one after it.
                       HitCase{"overlappingLines", L"abc\x000B", L"mmmm\x000B[\u8F7D\x000B", 95, PFA_LEFT, 0, 0, 4,
                               {Look{360, CFE_SUBSCRIPT, -56}, Look{300, CFE_SUPERSCRIPT, 0}}, 13}),

@@ -235,6 +235,28 @@ TEST_F(RichEditTest, TypingInALongParagraphLaysOutItsRestInSlices) {
   EXPECT_EQ(lines, Send(edit, EM_GETLINECOUNT));
 }
 
+// A keystroke lays the text out once, whatever asks for the caret's place or the height at the
+// client's width; a control with no size yet lays out no text at all.
+TEST_F(RichEditTest, AKeystrokeLaysOutOnceAndAControlWithoutSizeNothing) {
+  std::wstring text;
+  for (int i = 0; i < 300; ++i) text += L"word" + std::to_wstring(i) + L" ";
+  for (RECT rc : {RECT{10, 10, 210, 110}, RECT{10, 120, 10, 120}}) {
+    CRichEditUI* edit = Make({{L"rich", L"true"}, {L"multiline", L"true"}}, rc);
+    edit->SetText(text.c_str());
+    Layout();
+    edit->SetFocus();
+    Send(edit, EM_SETSEL, WPARAM(text.size()), LPARAM(text.size()));  // on the last line
+    const unsigned long layouts = jf::TestTextLayouts(), pieces = jf::TestTextLayoutPieces();
+    Type(L"q");
+    Layout();
+    if (rc.right > rc.left) {
+      EXPECT_EQ(jf::TestTextLayouts() - layouts, 1u);
+    } else {
+      EXPECT_EQ(jf::TestTextLayoutPieces() - pieces, 0u);
+    }
+  }
+}
+
 TEST_F(RichEditTest, HintOnlyWhenEmptyAndUnfocused) {
   CRichEditUI* edit = Make({{L"hinttext", L"HHHH"}, {L"font", L"0"}});
   EXPECT_EQ(edit->GetHintColor(), host_.manager.GetDefaultDisabledColor());  // the default
