@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -120,6 +121,23 @@ void PumpFor(int ms, const std::function<bool()>& done) {
   }
 }
 
+// The top-level X window the display shows at a root point (0: none).
+::Window ShownAt(Display* probe, int x, int y) {
+  int cx = 0, cy = 0;
+  ::Window child = 0, root = DefaultRootWindow(probe);
+  XTranslateCoordinates(probe, root, root, x, y, &cx, &cy, &child);
+  return child;
+}
+
+// Until our window shows at `ours` and the peer's at `theirs`: the hand must find both.
+void UntilShown(Display* probe, HWND window, POINT ours, POINT theirs) {
+  const ::Window own = ::Window(jf::TestXWindow(window));
+  PumpFor(kHangMs, [&] {
+    const ::Window other = ShownAt(probe, theirs.x, theirs.y);
+    return ShownAt(probe, ours.x, ours.y) == own && other != 0 && other != own;
+  });
+}
+
 class XdndTest : public disptest::DisplayTest {
  protected:
   void SetUp() override {
@@ -150,17 +168,32 @@ TEST_F(XdndTest, TextAndFilesDraggedOutReachAnotherProgram) {
     std::wstring text;
     std::vector<std::wstring> files;
     const char* printed;
+    // The program takes the press only once the user let go over the other program: the
+    // moves and the release went out before the drag took the pointer, to no window of ours.
+    bool busy;
   };
   const Row rows[] = {
-      {L"出去 text", {}, "drop 2 text:出去 text"},
-      {L"", {L"Z:\\tmp\\a b.txt", L"Z:\\tmp\\二.bin"}, "drop 2 files:Z:\\tmp\\a b.txt|Z:\\tmp\\二.bin"},
+      {L"出去 text", {}, "drop 2 text:出去 text", false},
+      {L"", {L"Z:\\tmp\\a b.txt", L"Z:\\tmp\\二.bin"}, "drop 2 files:Z:\\tmp\\a b.txt|Z:\\tmp\\二.bin", false},
+      {L"late", {}, "drop 2 text:late", true},
   };
   const Row* row = nullptr;
-  bool ended = false;
+  std::atomic<bool> ended{false};
   HRESULT result = S_OK;
   DWORD effect = 0;
+  Display* probe = xvfb_.Probe();
   disptest::Handler source = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m != WM_LBUTTONDOWN) return DefWindowProcW(h, m, w, l);
+    if (row->busy) {
+      for (const POINT& p : {POINT{300, 100}, POINT{450, 100}, POINT{460, 110}}) XTestFakeMotionEvent(probe, -1, p.x, p.y, 0);
+      XTestFakeButtonEvent(probe, 1, False, 0);
+      XSync(probe, False);
+      const auto end = Clock::now() + std::chrono::milliseconds(kHangMs);
+      POINT at = {0, 0};
+      while (Clock::now() < end && (!GetCursorPos(&at) || at.x != 460 || GetAsyncKeyState(VK_LBUTTON) < 0)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
     auto* data = new jf::DragData;
     if (row->files.empty()) data->SetText(row->text);
     else data->SetFiles(row->files);
@@ -178,11 +211,20 @@ TEST_F(XdndTest, TextAndFilesDraggedOutReachAnotherProgram) {
     ended = false;
     Peer peer(xvfb_.Name(), 400, 50, "target");
     ASSERT_EQ(peer.Line(kHangMs), "ready");
-    PumpFor(300, [] { return false; });  // both windows mapped
+    UntilShown(probe, window_, {100, 100}, {450, 100});
     jf::TickOverride(GetTickCount64());  // a busy peer is waited for, not taken as one that refuses
-    std::thread hand(Hand, xvfb_.Probe(), std::vector<POINT>{{100, 100}, {120, 105}, {300, 100}, {450, 100}, {460, 110}});
-    PumpFor(kHangMs, [&] { return ended; });
+    // A drag that never ends is called off rather than left to hang the run.
+    std::thread watch([&] {
+      const auto end = Clock::now() + std::chrono::milliseconds(kHangMs);
+      while (!ended && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!ended) PostMessageW(window_, WM_CANCELMODE, 0, 0);
+    });
+    std::vector<POINT> path = {{100, 100}, {120, 105}, {300, 100}, {450, 100}, {460, 110}};
+    if (r.busy) path.resize(1);
+    std::thread hand(r.busy ? Hold : Hand, probe, path);
+    PumpFor(kHangMs + 1000, [&] { return bool(ended); });
     hand.join();
+    watch.join();
     jf::TickRestore();
     EXPECT_EQ(result, DRAGDROP_S_DROP);
     EXPECT_EQ(effect, DWORD(DROPEFFECT_MOVE));
@@ -214,7 +256,7 @@ TEST_F(XdndTest, TextAndFilesDraggedInFromAnotherProgramReachOurTarget) {
     } revoke{window_};
     Peer peer(xvfb_.Name(), 400, 50, row.mode);
     ASSERT_EQ(peer.Line(kHangMs), "ready");
-    PumpFor(300, [] { return false; });
+    UntilShown(xvfb_.Probe(), window_, {100, 100}, {450, 100});
     jf::TickOverride(GetTickCount64());  // a busy peer is not taken for a quiet one
     std::thread hand(Hand, xvfb_.Probe(), std::vector<POINT>{{450, 100}, {440, 105}, {300, 100}, {100, 100}, {110, 110}});
     PumpFor(kHangMs, [&] { return !target.log.empty() && target.log.back().rfind("drop", 0) == 0; });
@@ -253,7 +295,7 @@ TEST_F(XdndTest, ASourceThatDiesOrGoesQuietLeavesOurTarget) {
     } revoke{window_, xvfb_.Probe()};
     Peer peer(xvfb_.Name(), 400, 50, "text");
     ASSERT_EQ(peer.Line(kHangMs), "ready");
-    PumpFor(300, [] { return false; });
+    UntilShown(xvfb_.Probe(), window_, {100, 100}, {450, 100});
     std::thread hand(Hold, xvfb_.Probe(), std::vector<POINT>{{450, 100}, {440, 105}, {300, 100}, {100, 100}, {110, 110}});
     PumpFor(kHangMs, [&] { return target.log.size() >= 2; });
     hand.join();
