@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/src/user/UserArea.h"
@@ -153,13 +154,16 @@ class XdndTest : public disptest::DisplayTest {
     xvfb_.Stop();
     jf::TestResetInput();
   }
-  HWND Window(disptest::Handler* handler) {
-    window_ = disptest::Make(handler, WS_POPUP | WS_VISIBLE, 50, 50, 200, 150);
+  // The procedure is kept here: a test that ends early leaves the window to TearDown.
+  HWND Window(disptest::Handler handler) {
+    handler_ = std::move(handler);
+    window_ = disptest::Make(&handler_, WS_POPUP | WS_VISIBLE, 50, 50, 200, 150);
     UpdateWindow(window_);
     return window_;
   }
 
   jftest::XvfbServer xvfb_;
+  disptest::Handler handler_;
   HWND window_ = nullptr;
 };
 
@@ -204,7 +208,7 @@ TEST_F(XdndTest, TextAndFilesDraggedOutReachAnotherProgram) {
     drop->Release();
     return 0;
   };
-  Window(&source);
+  Window(source);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.printed);
     row = &r;
@@ -230,7 +234,7 @@ TEST_F(XdndTest, TextAndFilesDraggedOutReachAnotherProgram) {
     EXPECT_EQ(effect, DWORD(DROPEFFECT_MOVE));
     EXPECT_EQ(peer.Line(kHangMs), r.printed);
   }
-  DestroyWindow(window_);  // before its procedure goes
+  DestroyWindow(window_);
   window_ = nullptr;
 }
 
@@ -245,7 +249,7 @@ TEST_F(XdndTest, TextAndFilesDraggedInFromAnotherProgramReachOurTarget) {
       {"files", L"", {L"Z:\\tmp\\jf dnd\\一.txt", L"Z:\\tmp\\b%.bin"}},
   };
   disptest::Handler plain = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); };
-  Window(&plain);
+  Window(plain);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mode);
     dndtest::LogTarget target;
@@ -278,7 +282,7 @@ TEST_F(XdndTest, TextAndFilesDraggedInFromAnotherProgramReachOurTarget) {
 // a quiet source while the button is still held is only a hand that rests.
 TEST_F(XdndTest, ASourceThatDiesOrGoesQuietLeavesOurTarget) {
   disptest::Handler plain = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); };
-  Window(&plain);
+  Window(plain);
   dndtest::LogTarget targets[2];  // both outlive the rows: a drag left behind names the first
   for (const bool dies : {true, false}) {
     SCOPED_TRACE(dies ? "dies" : "quiet");
