@@ -324,8 +324,37 @@ TEST_F(XdndTest, ASourceThatDiesOrGoesQuietLeavesOurTarget) {
     peer.Signal(SIGKILL);
     jf::TickRestore();
   }
+  // The sources are dead: their drags let go of our targets before these go.
+  PumpFor(kHangMs, [&] { return targets[0].refs == 1 && targets[1].refs == 1; });
+  EXPECT_EQ(targets[0].refs + targets[1].refs, 2u);
   DestroyWindow(window_);
   window_ = nullptr;
+}
+
+// The display goes in the middle of another program's drag over us: our target hears
+// DragLeave and lets go, and nothing of that drag is left to reach it from a later display.
+TEST_F(XdndTest, ADragOverUsEndsWithTheDisplay) {
+  disptest::Handler plain = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); };
+  Window(plain);
+  dndtest::LogTarget target;
+  ASSERT_EQ(RegisterDragDrop(window_, &target), S_OK);
+  const ULONG registered = target.refs;
+  {
+    Peer peer(xvfb_.Name(), 400, 50, "text");
+    if (peer.Line(kHangMs) == "ready") {
+      UntilShown(xvfb_.Probe(), window_, {100, 100}, {450, 100});
+      std::thread hand(Hold, xvfb_.Probe(), std::vector<POINT>{{450, 100}, {440, 105}, {300, 100}, {100, 100}, {110, 110}});
+      PumpFor(kHangMs, [&] { return target.log.size() >= 2; });
+      hand.join();
+    }
+    EXPECT_GE(target.log.size(), 2u);
+    xvfb_.Stop();
+  }
+  disptest::Pump();
+  EXPECT_EQ(target.refs, registered);
+  ASSERT_FALSE(target.log.empty());
+  EXPECT_EQ(target.log.back(), "leave");
+  RevokeDragDrop(window_);
 }
 
 }  // namespace
