@@ -217,11 +217,15 @@ TEST_F(XdndTest, TextAndFilesDraggedOutReachAnotherProgram) {
     ASSERT_EQ(peer.Line(kHangMs), "ready");
     UntilShown(probe, window_, {100, 100}, {450, 100});
     jf::TickOverride(GetTickCount64());  // a busy peer is waited for, not taken as one that refuses
-    // A drag that never ends is called off rather than left to hang the run.
+    // A drag that never ends is called off rather than left to hang the run: the clock runs
+    // again for the waits on the peer, and the loop is told to stop.
     std::thread watch([&] {
       const auto end = Clock::now() + std::chrono::milliseconds(kHangMs);
       while (!ended && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (!ended) PostMessageW(window_, WM_CANCELMODE, 0, 0);
+      if (ended) return;
+      ADD_FAILURE() << "the drag did not end";
+      jf::TickRestore();
+      PostMessageW(window_, WM_CANCELMODE, 0, 0);
     });
     std::vector<POINT> path = {{100, 100}, {120, 105}, {300, 100}, {450, 100}, {460, 110}};
     if (r.busy) path.resize(1);
