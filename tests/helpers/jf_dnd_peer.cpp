@@ -17,6 +17,7 @@
 #include "platform/src/internal/utf.h"
 #include "platform/src/user/UserArea.h"
 #include "platform/testing/hooks/testinput.h"
+#include "platform/testing/hooks/tick.h"
 
 namespace {
 
@@ -89,6 +90,9 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 int main(int argc, char** argv) {
   if (argc != 5) return 2;
   g_mode = argv[4];
+  // Held still, as the test holds its own: how soon the test's side answers is the machine's
+  // business, and a second of a loaded machine is no refusal. The test kills a peer that hangs.
+  jf::TickOverride(GetTickCount64());
   if (!jf::TestUseDisplay(argv[1])) return 3;
   WNDCLASSW wc = {};
   wc.lpfnWndProc = PeerProc;

@@ -1,6 +1,7 @@
 #include "platform/src/display/DragLoop.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/src/display/x11/XdndSource.h"
 #include "platform/src/internal/trace.h"
@@ -53,6 +54,33 @@ DWORD DragLoop::KeyState() {
   if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
   if (GetKeyState(VK_MENU) < 0) keys |= MK_ALT;
   return keys;
+}
+
+DWORD DragLoop::AsyncKeyState() {
+  DWORD keys = 0;
+  const std::pair<int, DWORD> known[] = {{VK_LBUTTON, MK_LBUTTON}, {VK_RBUTTON, MK_RBUTTON}, {VK_MBUTTON, MK_MBUTTON},
+                                         {VK_SHIFT, MK_SHIFT},     {VK_CONTROL, MK_CONTROL}, {VK_MENU, MK_ALT}};
+  for (const auto& key : known) {
+    if (GetAsyncKeyState(key.first) < 0) keys |= key.second;
+  }
+  return keys;
+}
+
+bool DragLoop::ReleasedUnseen(POINT* pt, DWORD* keys) {
+  // X hands our window the moves and the release of a press made on it; those that came
+  // before the drag took the pointer, over another program's window, went to no window of
+  // ours. Once no input waits for this thread, the state the input left tells the rest.
+  MSG waiting;
+  if (PeekMessageW(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) ||
+      PeekMessageW(&waiting, nullptr, WM_NCMOUSEMOVE, WM_NCMBUTTONUP + 1, PM_NOREMOVE) ||
+      PeekMessageW(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) {
+    return false;
+  }
+  const DWORD buttons = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+  const DWORD now = AsyncKeyState();
+  if ((KeyState() & buttons & ~now) == 0) return false;
+  *keys = now;
+  return GetCursorPos(pt) != FALSE;
 }
 
 void DragLoop::LeaveTarget() {
@@ -118,24 +146,47 @@ DWORD DragLoop::Drop(POINT pt, DWORD keys) {
   return effect & ok_;
 }
 
+bool DragLoop::Step(bool escape, POINT pt, DWORD keys, HRESULT* result, DWORD* done) {
+  const HRESULT next = source_->QueryContinueDrag(escape, keys);
+  if (next == DRAGDROP_S_DROP) {
+    *done = Drop(pt, keys);
+    *result = *done != DROPEFFECT_NONE ? DRAGDROP_S_DROP : DRAGDROP_S_CANCEL;
+    return false;
+  }
+  if (next != S_OK) {
+    if (foreign_) XdndSource::Leave();
+    foreign_ = false;
+    LeaveTarget();
+    return false;
+  }
+  Track(pt, keys);
+  return true;
+}
+
 HRESULT DragLoop::Run(DWORD* effect) {
   if (effect) *effect = DROPEFFECT_NONE;
   if (!tracker_) return E_OUTOFMEMORY;
-  HWND start = WindowFromPoint([] {
-    POINT p = {0, 0};
-    GetCursorPos(&p);
-    return p;
-  }());
-  x11_ = XdndSource::Begin(start, data_, ok_);
-  SetCapture(tracker_);
   POINT pt = {0, 0};
+  GetCursorPos(&pt);
+  const HWND start = WindowFromPoint(pt);
+  SetCapture(tracker_);  // first: what the pointer does from now on comes to us
+  x11_ = XdndSource::Begin(start, data_, ok_);
   GetCursorPos(&pt);
   Track(pt, KeyState());
   HRESULT result = DRAGDROP_S_CANCEL;
   DWORD done = DROPEFFECT_NONE;
+  bool asked = false;  // the source heard of the input no message told already
   for (;;) {
+    DWORD keys = 0;
+    if (!asked && ReleasedUnseen(&pt, &keys)) {
+      asked = true;
+      Track(pt, keys);  // followed to where the button went up, so that a drop lands there
+      if (!Step(false, pt, keys, &result, &done)) break;
+      continue;
+    }
     MSG msg;
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    asked = false;
     if (got <= 0) {
       if (got == 0) PostQuitMessage(int(msg.wParam));  // the program's own loop must still see it
       LeaveTarget();
@@ -156,20 +207,7 @@ HRESULT DragLoop::Run(DWORD* effect) {
     }
     if (pointer) pt = msg.pt;
     const bool escape = (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE;
-    const DWORD keys = KeyState();
-    const HRESULT next = source_->QueryContinueDrag(escape, keys);
-    if (next == DRAGDROP_S_DROP) {
-      done = Drop(pt, keys);
-      result = done != DROPEFFECT_NONE ? DRAGDROP_S_DROP : DRAGDROP_S_CANCEL;
-      break;
-    }
-    if (next != S_OK) {
-      if (foreign_) XdndSource::Leave();
-      foreign_ = false;
-      LeaveTarget();
-      break;
-    }
-    Track(pt, keys);
+    if (!Step(escape, pt, KeyState(), &result, &done)) break;
   }
   if (foreign_) XdndSource::Leave();
   if (x11_) XdndSource::End();

@@ -26,7 +26,14 @@ class DragLoop {
   void Track(POINT pt, DWORD keys);
   void LeaveTarget();
   DWORD Drop(POINT pt, DWORD keys);
+  // Asks the source about the pointer at `pt` with `keys` and drops, cancels or follows it;
+  // false when the drag is over (`result` and `done` then say how).
+  bool Step(bool escape, POINT pt, DWORD keys, HRESULT* result, DWORD* done);
+  // True when a button of the drag went up where no message of ours told it: `pt` and `keys`
+  // are then the pointer and the keys as they are now.
+  static bool ReleasedUnseen(POINT* pt, DWORD* keys);
   static DWORD KeyState();
+  static DWORD AsyncKeyState();
 
   IDataObject* data_;
   IDropSource* source_;

@@ -20,17 +20,16 @@ DWORD Pixel(HWND hwnd, int x, int y) {
   return argb;
 }
 
-// A class whose background brush erases, and a procedure that fills with a colour.
+// A class whose background brush erases, registered anew for each brush: a class keeps the
+// brush it was registered with, and a run before may have deleted that one.
 const wchar_t* BackgroundClass(HBRUSH brush) {
-  static const bool registered = [brush] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = disptest::HandlerProc;
-    wc.hbrBackground = brush;
-    wc.lpszClassName = L"JfDisplayBackground";
-    return RegisterClassExW(&wc) != 0;
-  }();
-  (void)registered;
+  UnregisterClassW(L"JfDisplayBackground", nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = disptest::HandlerProc;
+  wc.hbrBackground = brush;
+  wc.lpszClassName = L"JfDisplayBackground";
+  EXPECT_NE(RegisterClassExW(&wc), 0);
   return L"JfDisplayBackground";
 }
 

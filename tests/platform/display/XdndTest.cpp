@@ -8,9 +8,11 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/src/user/UserArea.h"
@@ -120,6 +122,23 @@ void PumpFor(int ms, const std::function<bool()>& done) {
   }
 }
 
+// The top-level X window the display shows at a root point (0: none).
+::Window ShownAt(Display* probe, int x, int y) {
+  int cx = 0, cy = 0;
+  ::Window child = 0, root = DefaultRootWindow(probe);
+  XTranslateCoordinates(probe, root, root, x, y, &cx, &cy, &child);
+  return child;
+}
+
+// Until our window shows at `ours` and the peer's at `theirs`: the hand must find both.
+void UntilShown(Display* probe, HWND window, POINT ours, POINT theirs) {
+  const ::Window own = ::Window(jf::TestXWindow(window));
+  PumpFor(kHangMs, [&] {
+    const ::Window other = ShownAt(probe, theirs.x, theirs.y);
+    return ShownAt(probe, ours.x, ours.y) == own && other != 0 && other != own;
+  });
+}
+
 class XdndTest : public disptest::DisplayTest {
  protected:
   void SetUp() override {
@@ -135,13 +154,16 @@ class XdndTest : public disptest::DisplayTest {
     xvfb_.Stop();
     jf::TestResetInput();
   }
-  HWND Window(disptest::Handler* handler) {
-    window_ = disptest::Make(handler, WS_POPUP | WS_VISIBLE, 50, 50, 200, 150);
+  // The procedure is kept here: a test that ends early leaves the window to TearDown.
+  HWND Window(disptest::Handler handler) {
+    handler_ = std::move(handler);
+    window_ = disptest::Make(&handler_, WS_POPUP | WS_VISIBLE, 50, 50, 200, 150);
     UpdateWindow(window_);
     return window_;
   }
 
   jftest::XvfbServer xvfb_;
+  disptest::Handler handler_;
   HWND window_ = nullptr;
 };
 
@@ -150,17 +172,32 @@ TEST_F(XdndTest, TextAndFilesDraggedOutReachAnotherProgram) {
     std::wstring text;
     std::vector<std::wstring> files;
     const char* printed;
+    // The program takes the press only once the user let go over the other program: the
+    // moves and the release went out before the drag took the pointer, to no window of ours.
+    bool busy;
   };
   const Row rows[] = {
-      {L"出去 text", {}, "drop 2 text:出去 text"},
-      {L"", {L"Z:\\tmp\\a b.txt", L"Z:\\tmp\\二.bin"}, "drop 2 files:Z:\\tmp\\a b.txt|Z:\\tmp\\二.bin"},
+      {L"出去 text", {}, "drop 2 text:出去 text", false},
+      {L"", {L"Z:\\tmp\\a b.txt", L"Z:\\tmp\\二.bin"}, "drop 2 files:Z:\\tmp\\a b.txt|Z:\\tmp\\二.bin", false},
+      {L"late", {}, "drop 2 text:late", true},
   };
   const Row* row = nullptr;
-  bool ended = false;
+  std::atomic<bool> ended{false};
   HRESULT result = S_OK;
   DWORD effect = 0;
+  Display* probe = xvfb_.Probe();
   disptest::Handler source = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m != WM_LBUTTONDOWN) return DefWindowProcW(h, m, w, l);
+    if (row->busy) {
+      for (const POINT& p : {POINT{300, 100}, POINT{450, 100}, POINT{460, 110}}) XTestFakeMotionEvent(probe, -1, p.x, p.y, 0);
+      XTestFakeButtonEvent(probe, 1, False, 0);
+      XSync(probe, False);
+      const auto end = Clock::now() + std::chrono::milliseconds(kHangMs);
+      POINT at = {0, 0};
+      while (Clock::now() < end && (!GetCursorPos(&at) || at.x != 460 || GetAsyncKeyState(VK_LBUTTON) < 0)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
     auto* data = new jf::DragData;
     if (row->files.empty()) data->SetText(row->text);
     else data->SetFiles(row->files);
@@ -171,24 +208,37 @@ TEST_F(XdndTest, TextAndFilesDraggedOutReachAnotherProgram) {
     drop->Release();
     return 0;
   };
-  Window(&source);
+  Window(source);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.printed);
     row = &r;
     ended = false;
     Peer peer(xvfb_.Name(), 400, 50, "target");
     ASSERT_EQ(peer.Line(kHangMs), "ready");
-    PumpFor(300, [] { return false; });  // both windows mapped
+    UntilShown(probe, window_, {100, 100}, {450, 100});
     jf::TickOverride(GetTickCount64());  // a busy peer is waited for, not taken as one that refuses
-    std::thread hand(Hand, xvfb_.Probe(), std::vector<POINT>{{100, 100}, {120, 105}, {300, 100}, {450, 100}, {460, 110}});
-    PumpFor(kHangMs, [&] { return ended; });
+    // A drag that never ends is called off rather than left to hang the run: the clock runs
+    // again for the waits on the peer, and the loop is told to stop.
+    std::thread watch([&] {
+      const auto end = Clock::now() + std::chrono::milliseconds(kHangMs);
+      while (!ended && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (ended) return;
+      ADD_FAILURE() << "the drag did not end";
+      jf::TickRestore();
+      PostMessageW(window_, WM_CANCELMODE, 0, 0);
+    });
+    std::vector<POINT> path = {{100, 100}, {120, 105}, {300, 100}, {450, 100}, {460, 110}};
+    if (r.busy) path.resize(1);
+    std::thread hand(r.busy ? Hold : Hand, probe, path);
+    PumpFor(kHangMs + 1000, [&] { return bool(ended); });
     hand.join();
+    watch.join();
     jf::TickRestore();
     EXPECT_EQ(result, DRAGDROP_S_DROP);
     EXPECT_EQ(effect, DWORD(DROPEFFECT_MOVE));
     EXPECT_EQ(peer.Line(kHangMs), r.printed);
   }
-  DestroyWindow(window_);  // before its procedure goes
+  DestroyWindow(window_);
   window_ = nullptr;
 }
 
@@ -203,7 +253,7 @@ TEST_F(XdndTest, TextAndFilesDraggedInFromAnotherProgramReachOurTarget) {
       {"files", L"", {L"Z:\\tmp\\jf dnd\\一.txt", L"Z:\\tmp\\b%.bin"}},
   };
   disptest::Handler plain = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); };
-  Window(&plain);
+  Window(plain);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mode);
     dndtest::LogTarget target;
@@ -214,7 +264,7 @@ TEST_F(XdndTest, TextAndFilesDraggedInFromAnotherProgramReachOurTarget) {
     } revoke{window_};
     Peer peer(xvfb_.Name(), 400, 50, row.mode);
     ASSERT_EQ(peer.Line(kHangMs), "ready");
-    PumpFor(300, [] { return false; });
+    UntilShown(xvfb_.Probe(), window_, {100, 100}, {450, 100});
     jf::TickOverride(GetTickCount64());  // a busy peer is not taken for a quiet one
     std::thread hand(Hand, xvfb_.Probe(), std::vector<POINT>{{450, 100}, {440, 105}, {300, 100}, {100, 100}, {110, 110}});
     PumpFor(kHangMs, [&] { return !target.log.empty() && target.log.back().rfind("drop", 0) == 0; });
@@ -236,7 +286,7 @@ TEST_F(XdndTest, TextAndFilesDraggedInFromAnotherProgramReachOurTarget) {
 // a quiet source while the button is still held is only a hand that rests.
 TEST_F(XdndTest, ASourceThatDiesOrGoesQuietLeavesOurTarget) {
   disptest::Handler plain = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); };
-  Window(&plain);
+  Window(plain);
   dndtest::LogTarget targets[2];  // both outlive the rows: a drag left behind names the first
   for (const bool dies : {true, false}) {
     SCOPED_TRACE(dies ? "dies" : "quiet");
@@ -253,7 +303,7 @@ TEST_F(XdndTest, ASourceThatDiesOrGoesQuietLeavesOurTarget) {
     } revoke{window_, xvfb_.Probe()};
     Peer peer(xvfb_.Name(), 400, 50, "text");
     ASSERT_EQ(peer.Line(kHangMs), "ready");
-    PumpFor(300, [] { return false; });
+    UntilShown(xvfb_.Probe(), window_, {100, 100}, {450, 100});
     std::thread hand(Hold, xvfb_.Probe(), std::vector<POINT>{{450, 100}, {440, 105}, {300, 100}, {100, 100}, {110, 110}});
     PumpFor(kHangMs, [&] { return target.log.size() >= 2; });
     hand.join();
@@ -278,8 +328,37 @@ TEST_F(XdndTest, ASourceThatDiesOrGoesQuietLeavesOurTarget) {
     peer.Signal(SIGKILL);
     jf::TickRestore();
   }
+  // The sources are dead: their drags let go of our targets before these go.
+  PumpFor(kHangMs, [&] { return targets[0].refs == 1 && targets[1].refs == 1; });
+  EXPECT_EQ(targets[0].refs + targets[1].refs, 2u);
   DestroyWindow(window_);
   window_ = nullptr;
+}
+
+// The display goes in the middle of another program's drag over us: our target hears
+// DragLeave and lets go, and nothing of that drag is left to reach it from a later display.
+TEST_F(XdndTest, ADragOverUsEndsWithTheDisplay) {
+  disptest::Handler plain = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); };
+  Window(plain);
+  dndtest::LogTarget target;
+  ASSERT_EQ(RegisterDragDrop(window_, &target), S_OK);
+  const ULONG registered = target.refs;
+  {
+    Peer peer(xvfb_.Name(), 400, 50, "text");
+    if (peer.Line(kHangMs) == "ready") {
+      UntilShown(xvfb_.Probe(), window_, {100, 100}, {450, 100});
+      std::thread hand(Hold, xvfb_.Probe(), std::vector<POINT>{{450, 100}, {440, 105}, {300, 100}, {100, 100}, {110, 110}});
+      PumpFor(kHangMs, [&] { return target.log.size() >= 2; });
+      hand.join();
+    }
+    EXPECT_GE(target.log.size(), 2u);
+    xvfb_.Stop();
+  }
+  disptest::Pump();
+  EXPECT_EQ(target.refs, registered);
+  ASSERT_FALSE(target.log.empty());
+  EXPECT_EQ(target.log.back(), "leave");
+  RevokeDragDrop(window_);
 }
 
 }  // namespace

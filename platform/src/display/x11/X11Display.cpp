@@ -857,6 +857,7 @@ void TestCloseDisplay() {
     g_sharedStores = false;
   }
   if (reader.joinable()) reader.join();
+  XdndTarget::Forget(dpy);  // its target hears the leave on this thread or its own
   Locked guard(c);
   for (auto& entry : c.windows) ForgetWindow(dpy, entry.second);
   c.windows.clear();

@@ -285,4 +285,10 @@ void XdndTarget::Idle(Display* dpy) {
   }
 }
 
+void XdndTarget::Forget(Display* dpy) {
+  Incoming& d = Drag();
+  d.watched = false;  // nothing more is asked of the server
+  Reset(dpy, d);
+}
+
 }  // namespace jf

@@ -22,6 +22,8 @@ class XdndTarget {
   // the check of a drag whose source has been quiet for a while.
   static int WaitMs();
   static void Idle(_XDisplay* dpy);
+  // The connection goes (its reader thread has ended): a drag still over us ends with it.
+  static void Forget(_XDisplay* dpy);
 };
 
 }  // namespace jf
