@@ -80,7 +80,7 @@ void CContainerUI::DestroyChild(CControlUI* control) {
   if (m_delayedDestroy && m_manager) {
     m_manager->AddDelayedCleanup(control);
   } else {
-    CWindowManagerUI::DeleteUnwound(m_manager, control);
+    CWindowManagerUI::DeleteUnwound(control);
   }
 }
 
@@ -465,7 +465,7 @@ void CContainerUI::EnableScrollBar(bool vertical, bool horizontal) {
     if (!on) {
       // The bar may be in the middle of its own press (its scroll moved a child whose handler
       // turned the bars off): it goes once that has returned.
-      if (bar) CWindowManagerUI::DeleteUnwound(m_manager, bar);
+      if (bar) CWindowManagerUI::DeleteUnwound(bar);
       bar = nullptr;
       return;
     }

@@ -269,7 +269,7 @@ void CWindowManagerUI::AddDelayedCleanup(CControlUI* control) {
   if (m_hwnd) ::PostMessageW(m_hwnd, WM_APP + 1, 0, 0);
 }
 
-void CWindowManagerUI::DeleteUnwound(CWindowManagerUI* /*manager*/, CControlUI* control) {
+void CWindowManagerUI::DeleteUnwound(CControlUI* control) {
   if (!control) return;
   control->SetManager(nullptr, nullptr, false);
   CWindowWnd::DeferUntilUnwound(&DeleteControl, control);
@@ -283,7 +283,7 @@ void CWindowManagerUI::CleanupDelayed() {
   for (int i = 0; i < controls.GetSize(); ++i) {
     auto* control = static_cast<CControlUI*>(controls[i]);
     if (*m_alive) {
-      DeleteUnwound(this, control);
+      DeleteUnwound(control);
     } else {
       delete control;  // the manager is going: its controls go with it
     }

@@ -150,8 +150,8 @@ class CWindowManagerUI : public IRenderResources, public CSkinResourceLocation {
   void AddDelayedCleanup(CControlUI* control);
   // Deletes a control taken out of the tree once the thread's frames have returned (at once
   // outside any): a handler may have taken it from under its own caller. The control leaves
-  // its manager and parent at once; only the deletion waits. The manager argument is unused.
-  static void DeleteUnwound(CWindowManagerUI* manager, CControlUI* control);
+  // its manager and parent at once; only the deletion waits.
+  static void DeleteUnwound(CControlUI* control);
 
   bool AddOptionGroup(LPCWSTR group, CControlUI* control);
   CUIPtrArray* GetOptionGroup(LPCWSTR group);

@@ -194,7 +194,7 @@ bool CTreeNodeUI::Remove(CControlUI* control) {
   CUIPtrArray subtree = node->TakeSubtree();
   for (int i = 0; i < subtree.GetSize(); ++i) {
     auto* each = static_cast<CTreeNodeUI*>(subtree[i]);
-    CWindowManagerUI::DeleteUnwound(each->GetManager(), each);
+    CWindowManagerUI::DeleteUnwound(each);
   }
   return true;
 }
