@@ -1,0 +1,257 @@
+#include "platform/src/controls/RichTextLayoutBidi.h"
+
+#include <algorithm>
+
+#include <pango/pango.h>
+
+namespace jf {
+
+// Pango takes each bidi paragraph's direction from its first strong letter or embedding, or
+// from the paragraph before it when it has none; the first from the first in all its text.
+void RichTextLayout::Bidi::Bases() {
+  base_.assign(size_t(length_) + 1, 0);
+  auto first = [&](LONG from, LONG end) {
+    for (LONG i = from; i < end; ++i) {
+      const FriBidiCharType t = types_[size_t(i)];
+      if (Mark(t) || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO)
+        return FRIBIDI_IS_RTL(t) ? kRightToLeftMark : kLeftToRightMark;
+    }
+    return wchar_t(0);
+  };
+  wchar_t previous = first(0, length_);
+  for (LONG from = 0; from <= length_;) {
+    LONG end = from;
+    while (end < length_ && types_[size_t(end)] != FRIBIDI_TYPE_BS) ++end;
+    wchar_t direction = first(from, end);
+    if (!direction) direction = previous;
+    for (LONG i = from; i <= end && i <= length_; ++i) base_[size_t(i)] = direction;
+    separated_ = separated_ || end < length_;
+    previous = direction;
+    from = end + 1;
+  }
+}
+
+// Pango resolves a bidi paragraph without fribidi, all left to right, when it holds no
+// right-to-left, Arabic or isolate character: left-to-right embeddings and overrides then raise
+// no level (and start no run of their own). A part of a paragraph that holds such embeddings
+// or overrides but none of those characters, in a paragraph that holds some, would be resolved
+// otherwise alone.
+void RichTextLayout::Bidi::Tastes() {
+  tastes_.assign(size_t(length_) + 1, 0);
+  raised_.assign(size_t(length_) + 1, 0);
+  starts_.assign(size_t(length_) + 1, 0);
+  ends_.assign(size_t(length_) + 1, length_);
+  for (LONG i = 0; i < length_; ++i) {
+    const FriBidiCharType t = types_[size_t(i)];
+    tastes_[size_t(i) + 1] = tastes_[size_t(i)] + (FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_ISOLATE(t));
+    raised_[size_t(i) + 1] = raised_[size_t(i)] + (t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_LRO);
+    starts_[size_t(i) + 1] = t == FRIBIDI_TYPE_BS ? i + 1 : starts_[size_t(i)];
+  }
+  for (LONG i = length_; i-- > 0;) ends_[size_t(i)] = types_[size_t(i)] == FRIBIDI_TYPE_BS ? i : ends_[size_t(i) + 1];
+}
+
+// Whether pango resolves [from, to), within one bidi paragraph, as part of it.
+bool RichTextLayout::Bidi::Alike(LONG from, LONG to) const {
+  if (from >= to || raised_[size_t(to)] == raised_[size_t(from)] || tastes_[size_t(to)] > tastes_[size_t(from)])
+    return true;
+  const LONG start = starts_[size_t(from)], end = ends_[size_t(from)];
+  return tastes_[size_t(end)] == tastes_[size_t(start)];
+}
+
+// The explicit levels, the runs of text they make and the bracket pairs in each run. False for
+// levels or brackets nested deeper than the algorithm follows them.
+bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pairs) {
+  struct Entry {
+    int level;
+    bool override, isolate;
+  };
+  std::vector<Entry> stack;
+  std::vector<Run> runs;  // of the isolates open, each going on after its isolate
+  int lastLevel = 0;
+  auto begin = [&](LONG i) {
+    lastLevel = base_[size_t(i)] == kRightToLeftMark;
+    stack.assign(1, Entry{lastLevel, false, false});
+    runs.assign(1, Run());
+  };
+  outer_.assign(size_t(length_) + 1, 0);
+  sos_.assign(size_t(length_), 0);
+  std::vector<char> isolates(size_t(length_), 0);  // where one starts
+  begin(0);
+  for (LONG i = 0; i < length_; ++i) {
+    outer_[size_t(i)] = stack.size() == 1;
+    const FriBidiCharType t = types_[size_t(i)];
+    const int top = stack.back().level;
+    if (t == FRIBIDI_TYPE_BS) {
+      begin(i + 1);
+      continue;
+    }
+    const bool rtl = t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_RLI;
+    const int raised = rtl ? (top + 1) | 1 : (top + 2) & ~1;
+    if (raised > 120 && (FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t)) && t != FRIBIDI_TYPE_PDF && t != FRIBIDI_TYPE_PDI)
+      return false;
+    if (t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO) {
+      stack.push_back(Entry{raised, t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO, false});
+      continue;
+    }
+    if (t == FRIBIDI_TYPE_PDF && stack.size() > 1 && !stack.back().isolate) stack.pop_back();
+    if (t == FRIBIDI_TYPE_PDF || t == FRIBIDI_TYPE_BN) continue;
+    bool resumed = false;  // an isolate's end, where the run before it goes on
+    if (t == FRIBIDI_TYPE_PDI && std::any_of(stack.begin(), stack.end(), [](const Entry& e) { return e.isolate; })) {
+      while (!stack.back().isolate) stack.pop_back();
+      stack.pop_back();
+      runs.pop_back();
+      resumed = true;
+    }
+    const int level = stack.back().level;
+    if (stack.size() == 1 && !resumed && level != lastLevel)
+      sos_[size_t(i)] = (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark;
+    lastLevel = level;
+    Run& run = runs.back();
+    if (run.level != level) run = Run{level, {}};
+    if (t == FRIBIDI_TYPE_ON && !stack.back().override &&
+        !Match(run, fribidi_get_bracket(FriBidiChar(text[size_t(start + i)])), i, pairs))
+      return false;
+    if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI) {
+      isolates[size_t(i)] = 1;
+      stack.push_back(Entry{raised, false, true});
+      runs.emplace_back();
+    }
+  }
+  outer_[size_t(length_)] = stack.size() == 1;
+  Tangle(isolates);
+  return true;
+}
+
+// A bracket in its run: an opening one kept open, a closing one matched with the nearest open
+// one of its kind. False past the 63 brackets open that the algorithm follows.
+bool RichTextLayout::Bidi::Match(Run& run, FriBidiBracketType bracket, LONG i, Pairs* pairs) const {
+  if (bracket == FRIBIDI_NO_BRACKET) return true;
+  if (FRIBIDI_IS_BRACKET_OPEN(bracket)) {
+    if (run.open.size() == 63) return false;
+    run.open.emplace_back(FRIBIDI_BRACKET_ID(bracket), i);
+    return true;
+  }
+  auto match = std::find_if(run.open.rbegin(), run.open.rend(),
+                            [&](const auto& o) { return o.first == FRIBIDI_BRACKET_ID(bracket); });
+  if (match == run.open.rend()) return true;
+  const LONG o = match->second;
+  ++pairs->across[size_t(o) + 1];
+  --pairs->across[size_t(i) + 1];
+  const wchar_t direction = Direction(base_[size_t(o)]);
+  auto of = [&](LONG k) { return Mark(types_[size_t(k)]) && Direction(Mark(types_[size_t(k)])) == direction; };
+  const LONG first = pairs->next[size_t(o) + 1], last = pairs->last[size_t(i)];
+  if (match != run.open.rbegin() || !outer_[size_t(o)] || pairs->controls[size_t(i)] != pairs->controls[size_t(o) + 1] ||
+      first >= i || last <= o || !of(first) || !of(last))
+    ++pairs->mixed[size_t(o) + 1], --pairs->mixed[size_t(i) + 1];
+  pairs->opener[size_t(i)] = o;
+  run.open.erase(std::prev(match.base()), run.open.end());
+  return true;
+}
+
+// Fribidi lets one isolate steer the levels in another (it pairs their brackets, for one): no
+// piece starts or ends between two.
+void RichTextLayout::Bidi::Tangle(const std::vector<char>& isolates) {
+  tangled_.assign(size_t(length_) + 1, 0);
+  for (LONG i = 0, before = 0; i < length_; ++i) {
+    before = types_[size_t(i)] == FRIBIDI_TYPE_BS ? 0 : before || isolates[size_t(i)];
+    tangled_[size_t(i) + 1] = char(before);
+  }
+  for (LONG i = length_ - 1, after = 0; i >= 0; --i) {
+    after = types_[size_t(i)] == FRIBIDI_TYPE_BS ? 0 : after || isolates[size_t(i)];
+    tangled_[size_t(i)] = char(tangled_[size_t(i)] && after);
+  }
+}
+
+// The levels of the paragraph's characters as pango resolves them, in the direction it finds.
+void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start) {
+  std::string utf8;
+  utf8.reserve(size_t(length_) * 2);
+  for (LONG i = 0; i < length_; ++i) {
+    char bytes[6];
+    utf8.append(bytes, size_t(g_unichar_to_utf8(gunichar(text[size_t(start + i)]), bytes)));
+  }
+  PangoDirection direction = base_[0] == kRightToLeftMark  ? PANGO_DIRECTION_RTL
+                             : base_[0] == kLeftToRightMark ? PANGO_DIRECTION_LTR
+                                                            : PANGO_DIRECTION_WEAK_LTR;
+  guint8* levels = pango_log2vis_get_embedding_levels(utf8.data(), int(utf8.size()), &direction);
+  levels_.assign(levels, levels + length_);
+  g_free(levels);
+}
+
+// At each place, the opening bracket of the innermost pair open there (-1: none).
+std::vector<LONG> RichTextLayout::Bidi::Innermost(const std::vector<LONG>& opener) const {
+  std::vector<LONG> closing(size_t(length_), -1);
+  for (LONG c = 0; c < length_; ++c)
+    if (opener[size_t(c)] >= 0) closing[size_t(opener[size_t(c)])] = c;
+  std::vector<LONG> inner(size_t(length_) + 1, -1);
+  std::vector<LONG> open;  // innermost last
+  for (LONG i = 0; i <= length_; ++i) {
+    while (!open.empty() && closing[size_t(open.back())] < i) open.pop_back();
+    inner[size_t(i)] = open.empty() ? -1 : open.back();
+    if (i < length_ && closing[size_t(i)] >= 0) open.push_back(i);
+  }
+  return inner;
+}
+
+void RichTextLayout::Bidi::Marks(Pairs& pairs) {
+  std::vector<int>& across = pairs.across;
+  std::vector<int>& mixed = pairs.mixed;
+  const std::vector<LONG> inner = Innermost(pairs.opener);
+  before_.assign(size_t(length_) + 1, 0);
+  mark_.assign(size_t(length_) + 1, 0);
+  cut_.assign(size_t(length_) + 1, 0);
+  end_.assign(size_t(length_) + 1, 0);
+  for (size_t i = 1; i < across.size(); ++i) across[i] += across[i - 1], mixed[i] += mixed[i - 1];
+  wchar_t last = 0;
+  LONG at = -1;          // where that letter stands (-1: the start of the run)
+  bool steered = false;  // since the last strong letter
+  bool spaced = false;   // the character before is a space or a tab
+  for (LONG i = 0; i < length_; ++i) {
+    const FriBidiCharType type = types_[size_t(i)];
+    const wchar_t base = base_[size_t(i)];
+    if (sos_[size_t(i)]) last = sos_[size_t(i)], at = -1, steered = false;
+    const bool outer = outer_[size_t(i)];
+    const bool closed = outer && across[size_t(i)] == 0;
+    // What European digits and neutrals here follow: the last strong letter, or the start.
+    const wchar_t context = !last ? base : Direction(last);
+    // Inside pairs that resolve as the paragraph's direction whatever is around them (a piece
+    // starts there after a letter of that direction).
+    const bool plain = outer && mixed[size_t(i)] == 0;
+    // (there, the text after the innermost pair's opening bracket follows it, as of that direction)
+    const bool held = plain && (at > inner[size_t(i)] || Direction(context) == Direction(base));
+    before_[size_t(i)] = last;
+    // Between two strong letters of one direction (two ideographs) the last one is all
+    // that crosses too.
+    const bool strong = i > 0 && Mark(type) && Mark(type) == Mark(types_[size_t(i) - 1]);
+    const bool free = !tangled_[size_t(i)] || checked_;
+    cut_[size_t(i)] = (closed || held) && (spaced || strong) && !steered && free &&
+                      Alike(i, ends_[size_t(i)]);
+    if (outer) {
+      if (const wchar_t mark = Mark(type)) {
+        mark_[size_t(i)] = mark;
+        end_[size_t(i)] = plain && free;
+        last = mark;
+        at = i;
+        steered = false;
+      } else if (type == FRIBIDI_TYPE_EN || type == FRIBIDI_TYPE_AN) {
+        // A piece may also stop at a number after a space: the neutrals before it take the
+        // direction it resolves to (a European one that of the letter before it, an Arabic
+        // one right to left), which a first piece's trail must not give it another way.
+        const wchar_t resolved = type == FRIBIDI_TYPE_EN ? context : kRightToLeftMark;
+        if (closed && spaced && (last || resolved == base))
+          mark_[size_t(i)] = resolved, end_[size_t(i)] = free;
+        // An Arabic digit after left-to-right text steers the neutrals after it another way.
+        if (resolved != context) steered = true;
+      }
+      if (pairs.opener[size_t(i)] >= 0) steered = true;  // a pair, resolved either way
+    }
+    // A paragraph separator starts the algorithm afresh.
+    if (type == FRIBIDI_TYPE_BS) last = 0, at = -1, steered = false;
+    spaced = type == FRIBIDI_TYPE_WS || type == FRIBIDI_TYPE_SS || type == FRIBIDI_TYPE_BS;
+  }
+  before_[size_t(length_)] = last;
+  cut_[0] = 1;
+  end_[size_t(length_)] = 1;
+}
+
+}  // namespace jf

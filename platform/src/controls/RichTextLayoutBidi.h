@@ -1,0 +1,191 @@
+// The bidi state of a paragraph as its pieces need it: where a piece may start and end, and
+// the marks that make its letters resolve as they do in the whole paragraph.
+#pragma once
+#include <fribidi.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/src/controls/RichTextLayout.h"
+
+namespace jf {
+namespace richtext {
+
+// Where pango starts a paragraph of its own inside a layout (following scripts and levels afresh).
+inline bool ParagraphBreak(wchar_t c) { return c == L'\n' || c == 0x2029; }
+
+// Right-to-left letters, embeddings, overrides or isolates (left-to-right ones raise levels too)
+// make every bidi level of a paragraph depend on all of it.
+inline bool RightToLeft(const std::wstring& text, LONG from, LONG to) {
+  for (LONG i = from; i < to; ++i) {
+    const unsigned c = unsigned(text[size_t(i)]);
+    if (c < 0x0590) continue;  // most text, fast
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+        (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x061C || c == 0x200F ||
+        (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+      return true;
+  }
+  return false;
+}
+
+// The mark of a strong bidi type: the letter a piece's text is resolved against.
+constexpr wchar_t kLeftToRightMark = 0x200E, kRightToLeftMark = 0x200F, kArabicLetterMark = 0x061C;
+inline wchar_t Mark(FriBidiCharType type) {
+  return type == FRIBIDI_TYPE_LTR   ? kLeftToRightMark
+         : type == FRIBIDI_TYPE_RTL ? kRightToLeftMark
+         : type == FRIBIDI_TYPE_AL  ? kArabicLetterMark
+                                    : 0;
+}
+
+// A strong letter or a number: what the neutrals beside a bracket pair resolve by.
+inline bool Steers(FriBidiCharType type) { return Mark(type) || type == FRIBIDI_TYPE_EN || type == FRIBIDI_TYPE_AN; }
+
+}  // namespace richtext
+
+// Inside the layout's own files these read as plain names.
+using richtext::kLeftToRightMark;
+using richtext::kRightToLeftMark;
+using richtext::Mark;
+using richtext::ParagraphBreak;
+using richtext::RightToLeft;
+using richtext::Steers;
+
+// The strong letters of a paragraph holding right-to-left text. A piece's text starts with the
+// mark of its bidi paragraph's direction and of the last strong letter before it, and ends with
+// the mark of the direction of what it stops at, so its letters take the levels they take in
+// the paragraph. That holds only where those marks are all the bidi algorithm carries over: a
+// piece starts after a space or tab (or a paragraph separator, after which pango resolves the
+// text as a paragraph of its own), outside any embedding, override or isolate, where no bracket
+// pair is open but ones that resolve as the paragraph's direction whatever their text around
+// (the first and last letters inside of that direction) after a letter of that direction or
+// one inside the innermost, and nothing that steers the
+// neutrals after it another way stands between the last strong letter and it (an Arabic digit
+// after left-to-right text, a resolved pair). Text after an embedding is a run of its own,
+// whose start steers it as a letter of the direction of the embedding's level would; text after
+// an isolate goes on from the letter before it (but fribidi lets one isolate steer another: no
+// piece starts or ends between two). A piece stops at a strong letter, or at a number after a
+// space, likewise.
+class RichTextLayout::Bidi {
+ public:
+  Bidi(const std::wstring& text, LONG start, LONG length) {
+    if (!RightToLeft(text, start, start + length)) return;
+    rtl_ = true;
+    length_ = length;
+    types_.resize(size_t(length));
+    for (LONG i = 0; i < length; ++i) {
+      types_[size_t(i)] = fribidi_get_bidi_type(FriBidiChar(text[size_t(start + i)]));
+      // Other paragraph separators end no paragraph for pango, but end fribidi's embeddings.
+      whole_ = whole_ || (types_[size_t(i)] == FRIBIDI_TYPE_BS && !ParagraphBreak(text[size_t(start + i)]));
+    }
+    if (whole_) return;
+    Bases();
+    Tastes();
+    Pairs pairs;
+    pairs.across.assign(size_t(length) + 2, 0);
+    pairs.mixed.assign(size_t(length) + 2, 0);
+    pairs.opener.assign(size_t(length) + 1, -1);
+    pairs.controls.assign(size_t(length) + 1, 0);
+    pairs.next.assign(size_t(length) + 1, length);
+    pairs.last.assign(size_t(length) + 1, -1);
+    for (LONG i = 0; i < length; ++i) {
+      const FriBidiCharType t = types_[size_t(i)];
+      pairs.controls[size_t(i) + 1] = pairs.controls[size_t(i)] + (FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t));
+      pairs.last[size_t(i) + 1] = Steers(t) ? i : pairs.last[size_t(i)];
+    }
+    for (LONG i = length; i-- > 0;) pairs.next[size_t(i)] = Steers(types_[size_t(i)]) ? i : pairs.next[size_t(i) + 1];
+    if (!Scan(text, start, &pairs)) {
+      whole_ = true;
+      return;
+    }
+    // Text between two isolates is cut as any other, each piece's levels then checked against
+    // the paragraph's (one bidi paragraph: pango resolves it in one pass).
+    checked_ = !separated_ && std::find(tangled_.begin(), tangled_.end() - 1, 1) != tangled_.end() - 1;
+    if (checked_) Resolve(text, start);
+    Marks(pairs);
+  }
+  bool Whole() const { return whole_; }
+  // Whether pieces must be checked, and the level pango resolves a character of the paragraph to.
+  bool Checked() const { return checked_; }
+  int LevelAt(LONG i) const { return levels_[size_t(i)]; }
+  bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
+  bool Rtl() const { return rtl_; }
+  bool RightToLeftFirst() const { return rtl_ && base_[0] == kRightToLeftMark; }  // the paragraph's direction
+  // Whether a piece may start at `from` (on a line starting there), and end at `to`.
+  bool Cut(LONG from) const { return !rtl_ || cut_[size_t(from)]; }
+  bool End(LONG to) const { return !rtl_ || end_[size_t(to)]; }
+  // Whether pango resolves the bidi paragraphs a piece of [from, to) holds parts of as it
+  // resolves them whole (see Tastes).
+  bool Resolved(LONG from, LONG to) const {
+    return !rtl_ || (Alike(from, std::min(to, ends_[size_t(from)])) && Alike(std::max(from, starts_[size_t(to)]), to));
+  }
+  // The marks before a piece of [from, to) (a continued one shows a line before `from`) and after it.
+  std::wstring Lead(LONG from, bool continued) const {
+    std::wstring lead;
+    if (!rtl_) return lead;
+    // A first piece takes the paragraph's direction from its own first strong letter, or from
+    // its trail, the mark of the paragraph's first one (a mark of its own would stand on its
+    // first line, in a font of its own).
+    if (!continued) return lead;
+    if (base_[size_t(from)]) lead += base_[size_t(from)];
+    if (before_[size_t(from)]) lead += before_[size_t(from)];
+    return lead;
+  }
+  wchar_t Trail(LONG to) const { return rtl_ && to < length_ ? mark_[size_t(to)] : 0; }
+  // Both, as a piece keeps them (no trail on the last piece); none that a piece could match
+  // where it may not start or end.
+  std::wstring Context(LONG from, LONG to, bool continued, bool last) const {
+    if ((continued && !Cut(from)) || (!last && !End(to))) return std::wstring(1, wchar_t(0xFFFF));
+    std::wstring context = Lead(from, continued);
+    if (!last && Trail(to)) context += Trail(to);
+    return context;
+  }
+
+ private:
+  static wchar_t Direction(wchar_t mark) { return mark == kLeftToRightMark || !mark ? kLeftToRightMark : kRightToLeftMark; }
+  // Bracket pairs as the algorithm matches them. `across[i]`, once summed: pairs open before i
+  // and closed at i or later; `mixed[i]`: those of them that may resolve otherwise than as the
+  // paragraph's direction whatever is around them: all but those starting and ending with
+  // letters of that direction (the first and last letters or numbers inside, `next` and `last`),
+  // holding no explicit control (`controls`, summed) and leaving no bracket open inside.
+  struct Pairs {
+    std::vector<int> across, mixed, controls;
+    std::vector<LONG> opener;  // at a pair's closing bracket, where it opened
+    std::vector<LONG> next, last;
+  };
+  struct Run {  // of text at one level, and the brackets open in it
+    int level = -1;
+    std::vector<std::pair<FriBidiBracketType, LONG>> open;
+  };
+  void Bases();
+  void Tastes();
+  bool Alike(LONG from, LONG to) const;
+  bool Scan(const std::wstring& text, LONG start, Pairs* pairs);
+  bool Match(Run& run, FriBidiBracketType bracket, LONG i, Pairs* pairs) const;
+  void Tangle(const std::vector<char>& isolates);
+  std::vector<LONG> Innermost(const std::vector<LONG>& opener) const;
+  void Marks(Pairs& pairs);
+
+  void Resolve(const std::wstring& text, LONG start);
+
+  bool rtl_ = false;
+  bool whole_ = false;
+  bool checked_ = false;
+  std::vector<guint8> levels_;
+  bool separated_ = false;
+  LONG length_ = 0;
+  std::vector<FriBidiCharType> types_;
+  // Per character: the direction of its bidi paragraph (0: none of its own or before); whether
+  // no embedding, override or isolate is open before it; where text after an embedding starts a
+  // run of its own, the mark of its start's direction.
+  std::vector<wchar_t> base_, sos_;
+  std::vector<char> outer_, tangled_;
+  std::vector<wchar_t> before_, mark_;
+  std::vector<char> cut_, end_;
+  // Summed: characters that make pango call fribidi; left-to-right embeddings and overrides.
+  // And where the bidi paragraph of each place starts and ends.
+  std::vector<LONG> tastes_, raised_, starts_, ends_;
+};
+
+
+}  // namespace jf
