@@ -8,6 +8,8 @@ namespace jf {
 unsigned long TestTextLayouts();  // layouts made, of any text
 unsigned long TestTextLayoutParagraphs();
 unsigned long TestTextLayoutPieces();
+// Characters whose bidi state the layout worked out (an edit's update counts those around it).
+unsigned long TestTextLayoutBidiChars();
 // Characters per piece at most; 0 goes back to the default.
 void TestSetTextLayoutPiece(int chars);
 
