@@ -12,6 +12,7 @@ namespace {
 
 unsigned long g_chars = 0;     // whose bidi state was worked out
 constexpr LONG kReach = 4096;  // how far an update looks around its edit for levels it can resolve alone
+constexpr size_t kRoom = 4096;  // characters edits may add before the arrays are copied anew
 
 // A character the explicit rules pass at the level they are at: none that raises or lowers it,
 // ends a paragraph or is skipped.
@@ -212,7 +213,7 @@ void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start, LONG fr
                              : base_[0] == kLeftToRightMark ? PANGO_DIRECTION_LTR
                                                             : PANGO_DIRECTION_WEAK_LTR;
   guint8* levels = pango_log2vis_get_embedding_levels(utf8.data(), int(utf8.size()), &direction);
-  if (whole) levels_.assign(levels, levels + length_);
+  if (whole) levels_.reserve(size_t(length_) + kRoom), levels_.assign(levels, levels + length_);
   else std::copy(levels, levels + (to - from), levels_.begin() + from);
   g_free(levels);
 }
@@ -238,6 +239,7 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
   if (to < 0) {
     to = length_;
     pairs.inner = Innermost(pairs.opener);
+    pairs.inner.reserve(pairs.inner.size() + kRoom);
     before_.assign(size_t(length_) + 1, 0);
     mark_.assign(size_t(length_) + 1, 0);
     cut_.assign(size_t(length_) + 1, 0);
@@ -436,6 +438,17 @@ LONG RichTextLayout::Bidi::WalkFrom(LONG at, Walk* walk) const {
   }
   *walk = Walk{0, -1, false, begin > 0};
   return begin;
+}
+
+// Room in the arrays for what edits add, so that an update moves their ends rather than copies
+// them into memory of their own (whose pages the first keystroke would pay for).
+void RichTextLayout::Bidi::Reserve() {
+  const size_t room = size_t(length_) + 2 + kRoom;
+  types_.reserve(room);
+  for (auto* v : {&base_, &sos_, &before_, &mark_}) v->reserve(room);
+  for (auto* v : {&outer_, &tangled_, &cut_, &end_}) v->reserve(room);
+  for (auto* v : {&tastes_, &raised_, &starts_, &ends_, &pairs_.opener}) v->reserve(room);
+  for (auto* v : {&pairs_.across, &pairs_.mixed}) v->reserve(room);
 }
 
 }  // namespace jf

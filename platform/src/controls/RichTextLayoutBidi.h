@@ -73,6 +73,7 @@ class RichTextLayout::Bidi {
     if (!RightToLeft(text, start, start + length)) return;
     rtl_ = true;
     Count(length);
+    Reserve();
     types_.resize(size_t(length));
     for (LONG i = 0; i < length; ++i) {
       types_[size_t(i)] = fribidi_get_bidi_type(FriBidiChar(text[size_t(start + i)]));
@@ -204,6 +205,7 @@ class RichTextLayout::Bidi {
   bool LevelWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;
   void Splice(const Edit& edit, const Change& change);
   LONG WalkFrom(LONG at, Walk* walk) const;
+  void Reserve();
   static void Count(LONG chars);
 
   bool rtl_ = false;
