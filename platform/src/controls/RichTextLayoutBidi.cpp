@@ -31,9 +31,14 @@ void Replace(std::vector<T>& v, LONG at, LONG removed, LONG inserted, T value) {
   v.erase(v.begin() + at, v.begin() + at + removed);
   v.insert(v.begin() + at, size_t(inserted), value);
 }
-// Positions from `at` on move by `shift`, in the values from `from` on.
+// Positions from `at` on move by `shift`, in the values from `from` on (without a branch, so
+// that the loop runs on vectors); in values that never fall, from the first that moves on.
 void Shift(std::vector<LONG>& v, size_t from, LONG at, LONG shift) {
-  for (size_t i = from; i < v.size(); ++i) v[i] += v[i] >= at ? shift : 0;
+  LONG* values = v.data();
+  for (size_t i = from; i < v.size(); ++i) values[i] += shift & -LONG(values[i] >= at);
+}
+void ShiftRising(std::vector<LONG>& v, size_t from, LONG at, LONG shift) {
+  for (auto i = std::lower_bound(v.begin() + long(from), v.end(), at); i != v.end(); ++i) *i += shift;
 }
 
 }  // namespace
@@ -410,11 +415,12 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   Replace(raised_, at + 1, removed, inserted, raised_[size_t(at)]);
   Replace(tastes_, at + 1, removed, inserted, tastes_[size_t(at)]);
   for (LONG i = 0; i < inserted; ++i) tastes_[size_t(at + i) + 1] = tastes_[size_t(at + i)] + Tasted(change.types[size_t(i)]);
-  for (size_t i = after; i < tastes_.size(); ++i) tastes_[i] += change.tastes;
+  if (change.tastes)
+    for (size_t i = after; i < tastes_.size(); ++i) tastes_[i] += change.tastes;
   Replace(starts_, at + 1, removed, inserted, starts_[size_t(at)]);
-  Shift(starts_, after, at + 1, shift);
+  ShiftRising(starts_, after, at + 1, shift);
   Replace(ends_, at + 1, removed, inserted, ends_[size_t(at)]);
-  Shift(ends_, size_t(starts_[size_t(at)]), at, shift);
+  ShiftRising(ends_, size_t(starts_[size_t(at)]), at, shift);
   Replace(pairs_.across, at + 1, removed, inserted, pairs_.across[size_t(at)]);
   Replace(pairs_.mixed, at + 1, removed, inserted, pairs_.mixed[size_t(at)]);
   Replace(pairs_.opener, at, removed, inserted, LONG(-1));
