@@ -347,7 +347,7 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
 bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const {
   const LONG at = edit.at, removed = LONG(edit.removed.size()), shift = edit.inserted - removed;
   const LONG begin = starts_[size_t(at)];
-  if (at == begin || !Passed(types_[size_t(at - 1)])) return false;
+  if (at > begin && !Passed(types_[size_t(at - 1)])) return false;
   change->rightToLeft = rightToLeft_;
   for (LONG i = 0; i < removed; ++i) {
     const FriBidiCharType t = types_[size_t(at + i)];
@@ -365,11 +365,20 @@ bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const E
     change->tastes += Tasted(t);
   }
   if (change->rightToLeft == 0) return false;  // all left to right now: nothing to keep
+  // The first strong letter or embedding of the paragraph, before the edit or after its start,
+  // of the direction it had.
+  auto sets = [](FriBidiCharType t) { return Mark(t) || (FRIBIDI_IS_EXPLICIT(t) && t != FRIBIDI_TYPE_PDF); };
   LONG k = at - 1;
-  while (k >= begin && !Mark(types_[size_t(k)]) && !(FRIBIDI_IS_EXPLICIT(types_[size_t(k)]) && types_[size_t(k)] != FRIBIDI_TYPE_PDF))
-    --k;
+  while (k >= begin && !sets(types_[size_t(k)])) --k;
   Count(at - k);
-  if (k < begin) return false;
+  if (k < begin) {
+    FriBidiCharType first = FRIBIDI_TYPE_ON;
+    for (auto t = change->types.begin(); t != change->types.end() && !sets(first); ++t) first = *t;
+    for (k = at + removed; !sets(first) && k < length_ && k - at < kReach && types_[size_t(k)] != FRIBIDI_TYPE_BS; ++k)
+      first = types_[size_t(k)];
+    Count(k - at);
+    if (!sets(first) || (FRIBIDI_IS_RTL(first) ? kRightToLeftMark : kLeftToRightMark) != base_[size_t(at)]) return false;
+  }
   if (change->tastes != 0 && raised_[size_t(ends_[size_t(at)])] != raised_[size_t(begin)]) return false;
   if (pairs_.across[size_t(at)] == 0) return true;
   for (k = at - 1; k >= begin && !Steers(types_[size_t(k)]); --k)

@@ -66,8 +66,8 @@ TEST(RichTextLayoutBidi, UpdatedAnswersAsMadeAfresh) {
     // One state edited on and on, as by typing; made afresh where it cannot follow.
     for (int edit = 0; edit < 150; ++edit) {
       const std::wstring& typed = kTyped[random() % (sizeof kTyped / sizeof kTyped[0])];
-      // Half the edits near the one before, as typing goes on.
-      at = random() % 2 ? LONG(random() % size_t(length)) : std::clamp<LONG>(at + LONG(random() % 9) - 4, 0, length - 1);
+      // Half the edits near the one before, as typing goes on; some at the start.
+      at = random() % 2 ? LONG(random() % size_t(length)) : std::clamp<LONG>(at + LONG(random() % 9) - 6, 0, length - 1);
       const LONG cut = std::min<LONG>(typed.empty() ? LONG(random() % 3) + 1 : LONG(random() % 4 == 0), length - at);
       const Bidi::Edit change{at, text.substr(size_t(start + at), size_t(cut)), LONG(typed.size())};
       text.replace(size_t(start + at), size_t(cut), typed);
@@ -101,7 +101,10 @@ TEST(RichTextLayoutBidi, UpdatedWhereTheEditReachesFar) {
   for (const Row& row : {Row{L"\u05D0 \u202Aw x\u202C w1 w2 w3", 14, 0, L"\u05D3"},
                          Row{L"\u05D0 \u202Aw x\u202C w1 \u05D3 w3", 14, 2, L""},
                          Row{L"\u05D0 w (\u05D1 w \u05D2) w", 5, 0, L"q"}, Row{L"\u05D0 w (\u05D1 w \u05D2) w", 11, 0, L"q"},
-                         Row{L"\u05D0 w (\u05D1 w \u05D2) w", 6, 1, L""}, Row{L"\u05D0 \u202Bw\u202C w w", 5, 0, L"q"}}) {
+                         Row{L"\u05D0 w (\u05D1 w \u05D2) w", 6, 1, L""}, Row{L"\u05D0 \u202Bw\u202C w w", 5, 0, L"q"},
+                         // At a paragraph's start, before its first strong letter.
+                         Row{L"w \u05D0 x", 0, 0, L"\u05D3"}, Row{L"w \u05D0 x", 0, 1, L"q"},
+                         Row{L"\u05D0 x\u2029 w \u05D1", 4, 0, L"\u05D3"}, Row{L"\u05D0 x\u2029 w \u05D1", 4, 2, L" \u05D3"}}) {
     std::wstring text = row.text;
     Bidi bidi(text, 0, LONG(text.size()));
     const Bidi::Edit edit{row.at, text.substr(size_t(row.at), size_t(row.removed)), LONG(wcslen(row.typed))};
