@@ -423,9 +423,10 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 }
 
 // Whether a paragraph goes to pango in pieces across: one unwrapped line of left-to-right
-// text in one face and size (tabs too: a piece holding one starts with the width of the line
-// before it, from which pango measures the stop), no spacing rule that pango applies and no raised or lowered run (pango stands a line of runs
-// of several sizes or rises on a baseline that is not the highest of theirs).
+// text in one face (tabs too: a piece holding one starts with the width of the line before
+// it, from which pango measures the stop) and no spacing rule that pango applies. Sizes and
+// rises may mix: pango's line reaches as high and as low as the highest and lowest of its
+// runs, each raised by its rise, and stands them all on its one baseline, as the pieces are.
 bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
   if (options_.wrapWidth > 0 || bidi.Rtl() || pf.bLineSpacingRule == 1 || pf.bLineSpacingRule == 2 ||
       pf.bLineSpacingRule == 5)
@@ -436,8 +437,7 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
     const uint32_t entry = formats_.EntryAt(cp);
     if (std::find(fit.begin(), fit.end(), entry) != fit.end()) continue;
     const CHARFORMAT2W& cf = formats_.Entry(entry);
-    if (cf.yOffset != 0 || (cf.dwEffects & (CFE_SUBSCRIPT | CFE_SUPERSCRIPT)) || cf.yHeight != first.yHeight ||
-        wcsncmp(cf.szFaceName, first.szFaceName, LF_FACESIZE) != 0)
+    if (wcsncmp(cf.szFaceName, first.szFaceName, LF_FACESIZE) != 0)
       return false;
     if (fit.size() < 16) fit.push_back(entry);
   }
