@@ -189,8 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const wchar_t* const kGaps[] = {L" ", L" ", L" ", L"\t", L"\x000B", L", ", L"  "};
   const unsigned wrap = in.Next();
   const int width = wrap % 4 == 0 ? -1 : 20 + int(in.Next() % 300);
-  // One unwrapped line of runs of one size, bold or not, tabs too: no break, nothing raised or lowered.
-  const bool oneLine = wrap % 8 == 4;
+  // One unwrapped line of runs of one size, bold or not, tabs too, no break: nothing raised or
+  // lowered, or of several sizes and rises.
+  const bool oneLine = wrap % 8 == 4, mixedLine = oneLine && (wrap & 0x10);
   explicitMarks = wrap % 16 == 5;
   bracketed = wrap % 16 == 13;
   const int piece = 8 + int(in.Next() % 120);
@@ -217,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cf.dwEffects = (op & 0x18) == 0x08 ? CFE_SUPERSCRIPT : (op & 0x18) == 0x10 ? CFE_SUBSCRIPT : 0;
     if (op & 0x20) cf.dwEffects |= CFE_BOLD, cf.wWeight = FW_BOLD;
     cf.yOffset = (op & 0xC0) == 0xC0 ? LONG(in.Next() % 120) - 60 : 0;
-    if (oneLine) cf.yOffset = 0, cf.yHeight = 200, cf.dwEffects &= ~DWORD(CFE_SUPERSCRIPT | CFE_SUBSCRIPT);
+    if (oneLine && !mixedLine) cf.yOffset = 0, cf.yHeight = 200, cf.dwEffects &= ~DWORD(CFE_SUPERSCRIPT | CFE_SUBSCRIPT);
     // Most runs of one line in one font, their colour, underline and background changing.
     if (oneLine && (op & 0x80)) cf.dwEffects &= ~DWORD(CFE_BOLD), cf.wWeight = FW_NORMAL;
     if (oneLine && (op & 0x40)) cf.dwEffects |= CFE_UNDERLINE, cf.crTextColor = RGB(op, 0, 0), cf.crBackColor = RGB(0, op, 0);

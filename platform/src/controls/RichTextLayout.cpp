@@ -394,11 +394,12 @@ std::string RichTextLayout::KeyOf(LONG start, LONG end, const std::string& look)
 }
 
 void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
-  const Bidi bidi(text_, p.start, p.length);
+  Bidi bidi(text_, p.start, p.length);
   // Unwrapped lines stand by the direction of their own bidi paragraph.
   const bool split = p.length > LongestPiece() && !bidi.Whole() && !(bidi.Separated() && options_.wrapWidth <= 0);
   if (split && Across(p, pf, bidi)) {
-    LayOutAcross(p, pf, reuse);
+    if (bidi.Rtl()) bidi.Resolve(text_, p.start);
+    LayOutAcross(p, pf, bidi, reuse);
   } else if (split && LayOutPieces(p, pf, bidi, reuse)) {
     // Unwrapped lines of a right-to-left paragraph stand at the right of its widest line, as
     // pango puts them at the right of the widest line of their layout: each piece is shifted
@@ -422,13 +423,17 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
   p.pieces.push_back(std::move(whole));
 }
 
-// Whether a paragraph goes to pango in pieces across: one unwrapped line of left-to-right
-// text in one face and size (tabs too: a piece holding one starts with the width of the line
-// before it, from which pango measures the stop), no spacing rule that pango applies and no raised or lowered run (pango stands a line of runs
-// of several sizes or rises on a baseline that is not the highest of theirs).
+// Whether a paragraph goes to pango in pieces across: one unwrapped line in one face (tabs
+// too, in left-to-right text: a piece holding one starts with the width of the line before
+// it, from which pango measures the stop) and no spacing rule that pango applies. Sizes and
+// rises may mix: pango's line reaches as high and as low as the highest and lowest of its
+// runs, each raised by its rise, and stands them all on its one baseline, as the pieces are.
+// Right-to-left words in a left-to-right line are cut where pango's order of the whole line
+// keeps all before the cut left of all after it (see Apart), not between isolates that steer
+// each other. A right-to-left line is not cut yet.
 bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
-  if (options_.wrapWidth > 0 || bidi.Rtl() || pf.bLineSpacingRule == 1 || pf.bLineSpacingRule == 2 ||
-      pf.bLineSpacingRule == 5)
+  if (options_.wrapWidth > 0 || bidi.Checked() || bidi.RightToLeftFirst() || pf.bLineSpacingRule == 1 ||
+      pf.bLineSpacingRule == 2 || pf.bLineSpacingRule == 5)
     return false;
   const CHARFORMAT2W& first = formats_.CharAt(p.start);
   std::vector<uint32_t> fit;  // entries found to fit
@@ -436,15 +441,15 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
     const uint32_t entry = formats_.EntryAt(cp);
     if (std::find(fit.begin(), fit.end(), entry) != fit.end()) continue;
     const CHARFORMAT2W& cf = formats_.Entry(entry);
-    if (cf.yOffset != 0 || (cf.dwEffects & (CFE_SUBSCRIPT | CFE_SUPERSCRIPT)) || cf.yHeight != first.yHeight ||
-        wcsncmp(cf.szFaceName, first.szFaceName, LF_FACESIZE) != 0)
+    if (wcsncmp(cf.szFaceName, first.szFaceName, LF_FACESIZE) != 0)
       return false;
     if (fit.size() < 16) fit.push_back(entry);
   }
   for (LONG i = p.start; i < p.start + p.length; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
-    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029) return false;
+    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029 || (c == L'\t' && bidi.Rtl()))
+      return false;
   }
   return true;
 }
@@ -452,7 +457,7 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
 // A piece across ends where the font changes (pango shapes no glyphs over such a change), or
 // after a blank that no kerning crosses, half a piece's characters or more on; after an edit,
 // where an old piece after the change starts, so the rest is taken over.
-LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Reuse* reuse) const {
+LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const {
   LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
   // The first piece holds the first letter of a script (one after its text would stand on its line).
   while (from == 0 && to < p.length && NextLetter(p, 0, to, false, ScriptContext())) ++to;
@@ -462,11 +467,19 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Reuse* reuse
     auto it = std::lower_bound(old.begin() + 1, old.end(), was,
                                [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
     if (it != old.end() && it->textFrom + reuse->shift - from <= 2 * LongestPiece() &&
-        AcrossCut(p, it->textFrom + reuse->shift))
+        AcrossCut(p, it->textFrom + reuse->shift) && Apart(bidi, it->textFrom + reuse->shift))
       return it->textFrom + reuse->shift;
   }
-  while (to < p.length && !AcrossCut(p, to)) ++to;
+  while (to < p.length && !(AcrossCut(p, to) && Apart(bidi, to))) ++to;
   return to;
+}
+
+// Whether pango orders a left-to-right line holding right-to-left text so that all before `cp`
+// stands left of all after it: no run above the paragraph's level reaches over `cp` (the line is
+// reversed run by run, from the highest level down), and the marks carry the levels into both
+// pieces.
+bool RichTextLayout::Apart(const Bidi& bidi, LONG cp) {
+  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) && std::min(bidi.LevelAt(cp - 1), bidi.LevelAt(cp)) == 0);
 }
 
 // Whether the characters at `cp` - 1 and `cp` are in one font.
@@ -517,9 +530,8 @@ bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
   return apart;
 }
 
-void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
+void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const {
   p.across = true;
-  const Bidi none(text_, p.start, 0);
   ScriptContext scripts;
   LONG from = 0, scriptsAt = 0;
   int64_t x = 0;  // where the line has come to, pango units
@@ -527,7 +539,8 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* re
   if (reuse->before && reuse->before->across) {
     std::vector<Piece>& old = reuse->before->pieces;
     size_t held = 0;
-    while (held + 1 < old.size() && old[held].textTo <= reuse->same &&
+    while (held + 1 < old.size() && old[held].textTo <= reuse->same && Apart(bidi, old[held].textTo) &&
+           old[held].context == bidi.Context(old[held].textFrom, old[held].textTo, held > 0, false) &&
            g_unichar_get_script(gunichar(old[held].next)) ==
                g_unichar_get_script(gunichar(NextLetter(p, old[held].textFrom, old[held].textTo, held > 0, old[held].scripts))))
       ++held;
@@ -540,22 +553,22 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* re
   }
   while (from < p.length) {
     for (; scriptsAt < from; ++scriptsAt) scripts.Step(text_[size_t(p.start + scriptsAt)]);
-    if (TakeOverAcross(p, reuse, from, scripts, x)) {
+    if (TakeOverAcross(p, bidi, reuse, from, scripts, x)) {
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
       from = back.textTo;
       x = back.right + back.dx;
       continue;
     }
-    const LONG to = AcrossEnd(p, from, reuse);
+    const LONG to = AcrossEnd(p, from, bidi, reuse);
     const bool tabbed = from > 0 && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
                                         text_.begin() + p.start + to;
-    Piece piece = MakePiece(p, pf, from, to, from > 0, none, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
+    Piece piece = MakePiece(p, pf, from, to, from > 0, bidi, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
     PangoLayout* pl = piece.layout->Get();
     if (from > 0) pango_layout_set_indent(pl, 0);  // only the line's start is indented
     piece.endLine = pango_layout_get_line_count(pl);
     piece.firstLine = piece.endLine - 1;
-    SealAcross(piece);
+    SealAcross(piece, bidi.Rtl());
     piece.dx = from == 0 ? 0 : int(x - piece.left);
     x = piece.right + piece.dx;
     p.pieces.push_back(std::move(piece));
@@ -576,8 +589,8 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* re
 
 // The old pieces across after the change from the one that starts at `at` here, when it
 // starts there as a piece made now would: moved on to `x`. How many were taken.
-size_t RichTextLayout::TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const ScriptContext& before,
-                                      int64_t x) const {
+size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at,
+                                      const ScriptContext& before, int64_t x) const {
   if (!reuse->after || !reuse->after->across || at == 0) return 0;
   std::vector<Piece>& old = reuse->after->pieces;
   const LONG was = at - reuse->shift;
@@ -589,8 +602,12 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const
     return 0;
   const int64_t move = x - (it->left + it->dx);
   // A piece holding a tab measures its stop from where the line before it ends: moved along,
-  // it is laid out again.
-  auto stop = move == 0 ? old.end() : std::find_if(it, old.end(), [](const Piece& piece) { return piece.spacer > 0; });
+  // it is laid out again. One whose bidi marks or cut the edit changed too.
+  auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
+    const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
+    return (move != 0 && piece.spacer > 0) || !Apart(bidi, from) ||
+           piece.context != bidi.Context(from, to, true, to == p.length);
+  });
   const size_t taken = size_t(stop - it);
   for (; it != stop; ++it) {
     Piece moved = std::move(*it);
@@ -603,7 +620,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const
 
 // The line of a piece across: its baseline, height above and below it, and the places across
 // where its text starts and ends.
-void RichTextLayout::SealAcross(Piece& piece) {
+void RichTextLayout::SealAcross(Piece& piece, bool rtl) {
   PangoLayout* pl = piece.layout->Get();
   PangoLayoutIter* it = pango_layout_get_iter(pl);
   for (int i = 0; i < piece.firstLine; ++i) pango_layout_iter_next_line(it);
@@ -616,7 +633,8 @@ void RichTextLayout::SealAcross(Piece& piece) {
   PangoRectangle end;
   pango_layout_index_to_pos(pl, piece.bytes.back(), &end);
   piece.left = logical.x + piece.spacer;
-  piece.right = end.x;
+  // (Right-to-left text ends on the left.)
+  piece.right = rtl ? logical.x + logical.width : end.x;
 }
 
 // How far a paragraph being laid out in pieces has come.
@@ -1285,7 +1303,8 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
   for (LONG cp = begin; cp < end;) {
     const LONG next = RunEnd(formats_, cp, end);
     const CHARFORMAT2W& cf = formats_.CharAt(cp);
-    const int from = byteOf(cp), to = byteOf(next);
+    // The trail of a piece across stands on its line in the font of the text before it.
+    const int from = byteOf(cp), to = next == end && p.across ? G_MAXINT : byteOf(next);
     const int rise = font(cf, from, to);
     if (cf.dwEffects & (CFE_UNDERLINE | CFE_LINK)) Add(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), from, to);
     if (cf.dwEffects & CFE_STRIKEOUT) Add(list, pango_attr_strikethrough_new(TRUE), from, to);

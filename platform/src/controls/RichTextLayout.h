@@ -198,12 +198,14 @@ class RichTextLayout {
   void Lower(const Paragraph& p, Piece& piece, int64_t baseline, int* ascent) const;
   LONG Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to) const;
   bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
-  void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const;
-  size_t TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const ScriptContext& before, int64_t x) const;
-  LONG AcrossEnd(const Paragraph& p, LONG from, const Reuse* reuse) const;
+  void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
+  size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
+                        int64_t x) const;
+  LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const;
+  static bool Apart(const Bidi& bidi, LONG cp);
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
-  static void SealAcross(Piece& piece);
+  static void SealAcross(Piece& piece, bool rtl);
   static size_t PieceAtX(const Paragraph& p, int64_t units);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
