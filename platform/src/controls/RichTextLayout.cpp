@@ -1125,7 +1125,8 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   piece.to = piece.textTo = to;
   const bool last = to == p.length;
   piece.context = bidi.Context(from, to, continued, last);
-  std::wstring part = bidi.Lead(from, continued);
+  const std::wstring lead = bidi.Lead(from, continued);
+  std::wstring part = lead;
   auto bytesOf = [](const std::wstring& s) {
     int n = 0;
     for (wchar_t c : s) n += Utf8Length(c);
@@ -1139,7 +1140,9 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
     // give it its context again; fribidi lets isolated ones steer later isolates).
     part += bidi.Rtl() ? kEmbedding + scripts + kPopFormat : scripts;
     piece.samplesTo = bytesOf(part);
-    part += bidi.Lead(from, continued);
+    // (the embeddings, overrides and isolates the lead opens stay open)
+    std::remove_copy_if(lead.begin(), lead.end(), std::back_inserter(part),
+                        [](wchar_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); });
   }
   if (continued) part += kLineSeparator;
   if (spacer > 0) part += kObject;

@@ -100,7 +100,7 @@ class RichTextLayout::Bidi {
     }
     // Text between two isolates is cut as any other, each piece's levels then checked against
     // the paragraph's (one bidi paragraph: pango resolves it in one pass).
-    checked_ = !separated_ && std::find(tangled_.begin(), tangled_.end() - 1, 1) != tangled_.end() - 1;
+    checked_ = checked_ || (!separated_ && std::find(tangled_.begin(), tangled_.end() - 1, 1) != tangled_.end() - 1);
     if (checked_) Resolve(text, start);
     Marks(pairs);
   }
@@ -129,6 +129,9 @@ class RichTextLayout::Bidi {
     // first line, in a font of its own).
     if (!continued) return lead;
     if (base_[size_t(from)]) lead += base_[size_t(from)];
+    // Then the embeddings, overrides and isolates open there, outermost first.
+    const size_t at = lead.size();
+    for (int n = inside_[size_t(from)]; n >= 0; n = openers_[size_t(n)].parent) lead.insert(at, 1, openers_[size_t(n)].c);
     if (before_[size_t(from)]) lead += before_[size_t(from)];
     return lead;
   }
@@ -157,6 +160,16 @@ class RichTextLayout::Bidi {
   struct Run {  // of text at one level, and the brackets open in it
     int level = -1;
     std::vector<std::pair<FriBidiBracketType, LONG>> open;
+    wchar_t last = 0;      // the mark of its last strong letter, or of its start's direction
+    bool steered = false;  // since that letter, as in Marks
+  };
+  // An embedding, override or isolate open, inside the one before it (-1: none); whether it or
+  // one it is in raises left to right without a right-to-left letter (see Tastes), or takes
+  // its direction from the text in it.
+  struct Opener {
+    wchar_t c;
+    int parent;
+    bool lifted, first;
   };
   void Bases();
   void Tastes();
@@ -181,6 +194,11 @@ class RichTextLayout::Bidi {
   std::vector<char> outer_, tangled_;
   std::vector<wchar_t> before_, mark_;
   std::vector<char> cut_, end_;
+  // Per character: the innermost opener open before it; inside one, the mark that starts a
+  // piece there (0: none may).
+  std::vector<Opener> openers_;
+  std::vector<int> inside_;
+  std::vector<wchar_t> inner_;
   // Summed: characters that make pango call fribidi; left-to-right embeddings and overrides.
   // And where the bidi paragraph of each place starts and ends.
   std::vector<LONG> tastes_, raised_, starts_, ends_;

@@ -353,6 +353,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // (Fribidi lets one isolate steer the levels in another: they start the paragraph.)
                       Mixed{"isolatesClosed", {L"w ", L"12 ", L"(x), ", L"\u05D2 "}, 30, true, L"",
                             L"x \u2067\u05D0 w\u2069 \u2068x\u2069, \u2066\u202B\u05D3\u2069 ", PFA_JUSTIFY, 12},
+                      // Left open to the paragraph's end, nested: the text in them is cut too.
+                      Mixed{"embeddingsLeftOpen", {L"w ", L"\u05D0\u05D1 ", L"12 ", L"(x) ", L"[\u05D2] ", L", "}, 40, true, L"",
+                            L"w \u202B\u05D0 x \u2066", PFA_LEFT, 12},
+                      Mixed{"overridesLeftOpen", {L"w ", L"x ", L"12 ", L"(x) ", L"\u05D0 "}, 40, false, L"", L"w \u202A\u202Dx ",
+                            PFA_RIGHT, 12},
                       // Two isolates far apart, and every word an isolate: the text between is cut too.
                       Mixed{"isolatesFarApart", {L"w ", L"\u05D0\u05D1 ", L"12 ", L"(x) ", L"[\u05D2] ", L", "}, 40, true,
                             L" \u2066(w\u2069 \u05D3)", L"\u2067\u05D0 [x\u2069 ", PFA_LEFT, 12},
@@ -364,6 +369,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Mixed{"rightToLeftInBrackets", {L"\u05D0\u05D1\u05D2 ", L"[\u05D3] ", L", ", L"\u05D4\u05D5 "}, 40, true, L")",
                             L"(", PFA_LEFT, 12},
                       // Latin words and numbers among them: the pair still resolves as right to left.
+                      // Past the 63 brackets open that fribidi follows it pairs none: closing ones after 64 in a row.
+                      Mixed{"bracketsPastTheDeepest", {L"w ", L"\u05D0\u05D1 ", L"x) ", L"12 ", L"\u05D2] ", L"}, "}, 300, true, L"",
+                            L"\u05D3 ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ",
+                            PFA_LEFT, 12},
                       Mixed{"latinInRightToLeftBrackets", {L"\u05D0\u05D1\u05D2 ", L"q ", L"(w) ", L"12, ", L"\u05D4\u05D5 "}, 40, false,
                             L" \u05D3)", L"(\u05D3 ", PFA_RIGHT, 12}),
     [](const auto& info) { return std::string(info.param.name); });
