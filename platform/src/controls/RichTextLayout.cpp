@@ -114,6 +114,19 @@ int LineBaseline(PangoLayout* layout, int line) {
   return baseline;
 }
 
+// The item of a layout that holds the byte (null where no run holds it).
+const PangoItem* ItemAt(PangoLayout* layout, int byte) {
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    const PangoLayoutLine* line = static_cast<PangoLayoutLine*>(l->data);
+    if (byte < line->start_index || byte >= line->start_index + line->length) continue;
+    for (GSList* r = line->runs; r; r = r->next) {
+      const PangoItem* item = static_cast<PangoGlyphItem*>(r->data)->item;
+      if (byte >= item->offset && byte < item->offset + item->length) return item;
+    }
+  }
+  return nullptr;
+}
+
 template <typename T>
 void Append(std::string& key, const T& value) {
   key.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -648,6 +661,8 @@ struct RichTextLayout::Progress {
   ScriptContext scripts;
   LONG scriptsAt = 0;
   bool aim = true;  // a piece may end where an old one did, or where its lines would pass pango's units
+  // The font the piece before gives the blank or mark the next piece starts with (null: none).
+  PangoFont* startFont = nullptr;
 };
 
 // The state of a paragraph being laid out in pieces.
@@ -715,6 +730,8 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
     PangoLayout* pl = piece.layout->Get();
     if (!first) {
       if (starts[2] != s.kept) return Pieced::kFailed;  // the shared line broke elsewhere
+      const PangoItem* item = s.startFont ? ItemAt(pl, piece.bytes[0]) : nullptr;
+      if (s.startFont && (!item || item->analysis.font != s.startFont)) return Pieced::kFailed;
       piece.dy = s.keptTop - LineTop(pl, 1);
       piece.from = s.kept;
       piece.top = TopAfter(p.pieces.back(), piece);
@@ -744,6 +761,11 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
       return Pieced::kDone;
     }
     if (last) return Pieced::kDone;
+    const Piece& kept = p.pieces.back();
+    const PangoItem* item = OwnFont(text_[size_t(p.start + next)])
+                                ? nullptr
+                                : ItemAt(kept.layout->Get(), kept.bytes[size_t(next - kept.textFrom)]);
+    s.startFont = item ? item->analysis.font : nullptr;
     s.from = next;
     s.limit = NextLimit(p.pieces.back());
   }
@@ -915,9 +937,7 @@ LONG RichTextLayout::PieceEnd(const Piecing& s, bool first) const {
   }
   // Too few lines for a piece stay low however tall their letters: such a piece may grow.
   if (s.aim) to = Fit(s.p, s.pf, s.from, to);
-  while (!s.bidi.End(to) || !s.bidi.Resolved(s.from, to) ||
-         (to < s.p.length && !OwnFont(text_[size_t(s.p.start + to)])))
-    ++to;
+  while (!s.bidi.End(to) || !s.bidi.Resolved(s.from, to) || (to < s.p.length && GoesOn(s.p, to) < 0)) ++to;
   return to;
 }
 
@@ -964,7 +984,7 @@ bool RichTextLayout::KeepLines(const Piecing& s, Piece& piece, LONG to, bool fir
   const bool indented = pango_layout_get_indent(pl) != 0;
   auto cut = [&](int end) {
     const LONG shared = at[size_t(end - 1)];
-    if (shared > 0 && !OwnFont(text_[size_t(s.p.start + shared)])) return false;
+    if (shared > 0 && !OwnFont(text_[size_t(s.p.start + shared)]) && !StartsInFont(s.p, piece, shared)) return false;
     if (indented && (shared == 0 || ParagraphBreak(text_[size_t(s.p.start + shared - 1)]))) return false;
     return (!justified || (between(at[size_t(end - 1)]) && between(at[size_t(end)])) ||
             (unspread(end - 1) && unspread(end))) &&
@@ -992,6 +1012,62 @@ bool RichTextLayout::OwnFont(wchar_t c) {
     case G_UNICODE_SPACE_SEPARATOR: return c == 0x1680;
     default: return true;
   }
+}
+
+// The end of what a piece's text ending at `to` goes on with: blanks and marks up to the
+// first character of a font of its own (pango gives them and those before them in their run
+// its font), or to the end of their run or of pango's paragraph. -1 when that is too far.
+LONG RichTextLayout::GoesOn(const Paragraph& p, LONG to) const {
+  constexpr LONG kFarthest = 8;
+  const LONG end = RunEnd(formats_, p.start + to, p.start + p.length) - p.start;
+  for (LONG i = to; i < end && i < to + kFarthest; ++i) {
+    const wchar_t c = text_[size_t(p.start + i)];
+    if (OwnFont(c)) return i + 1;
+    if (ParagraphBreak(c)) return i == to ? -1 : i;
+  }
+  return end <= to + kFarthest ? end : -1;
+}
+
+// Whether a piece starting at `cp`, a blank or mark, gives it the font `piece` gives it. One
+// layout gives it the font of the text before it in its run; a piece starts a run with it,
+// which takes the font of its first character of a font of its own, or, with none, of a blank
+// in its font.
+bool RichTextLayout::StartsInFont(const Paragraph& p, const Piece& piece, LONG cp) const {
+  PangoLayout* pl = piece.layout->Get();
+  auto itemAt = [&](LONG i) { return ItemAt(pl, piece.bytes[size_t(i - piece.textFrom)]); };
+  const PangoItem* at = itemAt(cp);
+  if (!at || !at->analysis.font) return false;
+  const LONG end = RunEnd(formats_, p.start + cp, p.start + piece.textTo) - p.start;
+  LONG i = cp + 1;
+  for (; i < end; ++i) {
+    const PangoItem* item = itemAt(i);
+    if (!item) return false;
+    if (item->analysis.level != at->analysis.level || item->analysis.script != at->analysis.script) break;
+    if (OwnFont(text_[size_t(p.start + i)])) return item->analysis.font == at->analysis.font;
+  }
+  // (a run that reaches the text's end may go on past it)
+  if (i == piece.textTo && piece.textTo < p.length) return false;
+  return SpaceFont(formats_.CharAt(p.start + cp), at->analysis.language) == at->analysis.font;
+}
+
+// The font pango gives a run of blanks alone in a format and language.
+PangoFont* RichTextLayout::SpaceFont(const CHARFORMAT2W& cf, PangoLanguage* language) const {
+  std::string key(reinterpret_cast<const char*>(cf.szFaceName), wcsnlen(cf.szFaceName, LF_FACESIZE) * sizeof(wchar_t));
+  key += pango_language_to_string(language);
+  for (LONG v : {cf.yHeight, LONG(cf.wWeight), LONG(cf.dwEffects & (CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT))})
+    Append(key, v);
+  auto known = spaces_.find(key);
+  if (known == spaces_.end()) {
+    auto layout = std::make_unique<FontLayout>(font_, L" ");
+    PangoAttrList* list = pango_attr_list_new();
+    AddFont(list, cf, 0, G_MAXINT);
+    Add(list, pango_attr_language_new(language), 0, G_MAXINT);
+    pango_layout_set_attributes(layout->Get(), list);
+    pango_attr_list_unref(list);
+    known = spaces_.emplace(std::move(key), std::move(layout)).first;
+  }
+  const PangoItem* item = ItemAt(known->second->Get(), 0);
+  return item ? item->analysis.font : nullptr;
 }
 
 // A line of the piece that starts an old piece's shared line, followed by its first own line:
@@ -1149,13 +1225,13 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   piece.leadChars = LONG(part.size());
   int byte = bytesOf(part);
   part.append(text_, size_t(p.start + from), size_t(to - from));
-  // The trail first: a first piece may take the paragraph's direction from it. Then the letter
-  // the text goes on with, in its font: pango gives blanks and marks that start a run the font
-  // of the first letter after them in that run, which may be this one.
+  // The trail first: a first piece may take the paragraph's direction from it. Then the text
+  // goes on up to its next letter, in their font: pango gives blanks and marks that start a run
+  // the font of the first letter after them in that run, which may be this one.
   if (!last && bidi.Trail(to)) part += bidi.Trail(to);
-  const wchar_t goesOn = Follows(p, to) ? text_[size_t(p.start + to)] : 0;
-  if (goesOn) part += goesOn;
-  if (!continued && next && next != goesOn) part += next;
+  const std::wstring goesOn = Follows(p, to) ? text_.substr(size_t(p.start + to), size_t(GoesOn(p, to) - to)) : L"";
+  part += goesOn;
+  if (!continued && next && (goesOn.empty() || goesOn.back() != next)) part += next;
   piece.layout = std::make_unique<FontLayout>(font_, part);
   ++g_pieces;
   piece.bytes.reserve(size_t(to - from) + 1);

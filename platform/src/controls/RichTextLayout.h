@@ -189,6 +189,9 @@ class RichTextLayout {
   LONG PieceEnd(const Piecing& s, bool first) const;
   bool KeepLines(const Piecing& s, Piece& piece, LONG to, bool first, bool last, std::vector<LONG>* starts) const;
   static bool OwnFont(wchar_t c);
+  LONG GoesOn(const Paragraph& p, LONG to) const;
+  bool StartsInFont(const Paragraph& p, const Piece& piece, LONG cp) const;
+  PangoFont* SpaceFont(const CHARFORMAT2W& cf, PangoLanguage* language) const;
   static bool LevelsAlike(const Piece& piece, const Bidi& bidi);
   size_t Meet(const Piecing& s, Piece& piece, const std::vector<LONG>& starts) const;
   static bool SummedAlike(const Piece& piece, int k, const Piece& old);
@@ -241,6 +244,8 @@ class RichTextLayout {
   mutable std::unique_ptr<Open> open_;
   // Whether a blank between two letters of a font may end a piece across, by the font and letters.
   mutable std::unordered_map<std::string, bool> apart_;
+  // Layouts of a blank alone, by its format and language: the font pango gives it.
+  mutable std::unordered_map<std::string, std::unique_ptr<FontLayout>> spaces_;
 };
 
 }  // namespace jf

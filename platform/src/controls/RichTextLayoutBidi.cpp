@@ -254,6 +254,8 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs) {
     const bool free = !tangled_[size_t(i)] || checked_;
     cut_[size_t(i)] = (closed || held) && (spaced || strong) && !steered && free &&
                       Alike(i, ends_[size_t(i)]);
+    // Where pieces are checked, one may also end after a blank outside any pair or isolate.
+    end_[size_t(i)] = checked_ && closed && spaced;
     if (!outer) {
       // Inside an embedding, override or isolate, where no bracket pair is open: the openers
       // and the mark of the run's last strong letter carry it into a piece; one stops at a

@@ -363,6 +363,12 @@ INSTANTIATE_TEST_SUITE_P(
                             L" \u2066(w\u2069 \u05D3)", L"\u2067\u05D0 [x\u2069 ", PFA_LEFT, 12},
                       Mixed{"wordIsolates", {L"\u2067w 1\u2069 ", L"\u2066\u05D0\u2069 ", L"x ", L"\u2068(\u05D2)\u2069, "}, 40, false,
                             L"", L"", PFA_RIGHT, 12},
+                      // Only blanks and isolate marks between the isolates, and a tab or blank at every
+                      // line's start: pieces start in the font one layout gives those characters.
+                      Mixed{"onlyIsolatedWords", {L"\u2067w 1\u2069 ", L"\u2066\u05D0\u2069 ", L"\u2068x\u2069  "}, 60, true, L"",
+                            L"", PFA_LEFT, 20, CFE_BOLD},
+                      Mixed{"tabbedLines", {L"word ", L"w ", L"12 ", L"\x000B\t ", L"\x000B "}, 300, true, L"", L"", PFA_LEFT,
+                            20, CFE_BOLD},
                       // Each paragraph separator starts a bidi paragraph of its own.
                       Mixed{"separatedParts", {L"\u05D0\u05D1 ", L"w ", L"12 ", L"\u2029", L"(x) ", L", "}, 40, true, L"", L"", PFA_LEFT, 12},
                       // Right-to-left words in brackets, nested ones too, in a right-to-left paragraph.
