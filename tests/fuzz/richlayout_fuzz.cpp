@@ -1,12 +1,12 @@
 // Random paragraphs (runs of sizes, raised and lowered runs, tabs, soft breaks, brackets,
 // alignments, indents, line spacing rules, Latin, Hebrew, Arabic and Chinese words, numbers,
 // wrapped or not, in one line (in one font too, its colours changing), with explicit bidi
-// controls, with right-to-left words in brackets) laid out in small pieces and in one layout:
-// every line must break and stand as in one layout, and the paragraph measure the same; every
-// caret must stand, and every point hit, as in one layout. An edit laid out with the layout
-// before it must equal a layout made afresh as well, asked at the caret before the rest of its
-// paragraph is laid out and after. The script state followed for the pieces must give each
-// character the script pango's own iterator gives it.
+// controls, with right-to-left words in brackets, 64 open) laid out in small pieces and in one
+// layout: every line must break and stand as in one layout, and the paragraph measure the same;
+// every caret must stand, and every point hit, as in one layout. An edit laid out with the
+// layout before it must equal a layout made afresh as well, asked at the caret before the rest
+// of its paragraph is laid out and after. The script state followed for the pieces must give
+// each character the script pango's own iterator gives it.
 //
 // Multiples of a line are any twentieth: pango adds a layout's spaced lines in float, and the
 // pieces are summed from the same baselines, so they round as one layout does.
@@ -175,9 +175,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const wchar_t* const kExplicit[] = {L"\u202B", L"\u202A", L"\u202E", L"\u202D", L"\u202C", L"\u2067",
                                              L"\u2066", L"\u2068", L"\u2069", L"\u2029", L"\u202C", L"\u2069"};
   constexpr unsigned kExplicitCount = sizeof kExplicit / sizeof kExplicit[0];
-  // Or, in others, right-to-left words in brackets, unclosed ones and a mark on a bracket too.
+  // Or, in others, right-to-left words in brackets, unclosed ones and a mark on a bracket too;
+  // past the 63 brackets open that fribidi follows (it pairs none after).
+  static const std::wstring kDeepest = [] {
+    std::wstring s;
+    for (int k = 0; k < 64; ++k) s += k % 8 == 7 ? L"( " : L"(";
+    return s;
+  }();
   static const wchar_t* const kBracketed[] = {L"(\u05D0\u05D1 ", L"\u05D2)", L"[\u05D3 (\u05D0) ", L"]", L"(",
-                                              L")", L"\u05D0\u0301", L"(\u0301", L"\u05D4 x)", L"\u05D5"};
+                                              L")", L"\u05D0\u0301", L"(\u0301", L"\u05D4 x)", L"\u05D5",
+                                              kDeepest.c_str()};
   constexpr unsigned kBracketedCount = sizeof kBracketed / sizeof kBracketed[0];
   bool explicitMarks = false, bracketed = false;
   auto word = [&] {
@@ -189,8 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const wchar_t* const kGaps[] = {L" ", L" ", L" ", L"\t", L"\x000B", L", ", L"  "};
   const unsigned wrap = in.Next();
   const int width = wrap % 4 == 0 ? -1 : 20 + int(in.Next() % 300);
-  // One unwrapped line of runs of one size, bold or not, tabs too: no break, nothing raised or lowered.
-  const bool oneLine = wrap % 8 == 4;
+  // One unwrapped line of runs of one size, bold or not, tabs too, no break: nothing raised or
+  // lowered, or of several sizes and rises.
+  const bool oneLine = wrap % 8 == 4, mixedLine = oneLine && (wrap & 0x10);
   explicitMarks = wrap % 16 == 5;
   bracketed = wrap % 16 == 13;
   const int piece = 8 + int(in.Next() % 120);
@@ -217,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cf.dwEffects = (op & 0x18) == 0x08 ? CFE_SUPERSCRIPT : (op & 0x18) == 0x10 ? CFE_SUBSCRIPT : 0;
     if (op & 0x20) cf.dwEffects |= CFE_BOLD, cf.wWeight = FW_BOLD;
     cf.yOffset = (op & 0xC0) == 0xC0 ? LONG(in.Next() % 120) - 60 : 0;
-    if (oneLine) cf.yOffset = 0, cf.yHeight = 200, cf.dwEffects &= ~DWORD(CFE_SUPERSCRIPT | CFE_SUBSCRIPT);
+    if (oneLine && !mixedLine) cf.yOffset = 0, cf.yHeight = 200, cf.dwEffects &= ~DWORD(CFE_SUPERSCRIPT | CFE_SUBSCRIPT);
     // Most runs of one line in one font, their colour, underline and background changing.
     if (oneLine && (op & 0x80)) cf.dwEffects &= ~DWORD(CFE_BOLD), cf.wWeight = FW_NORMAL;
     if (oneLine && (op & 0x40)) cf.dwEffects |= CFE_UNDERLINE, cf.crTextColor = RGB(op, 0, 0), cf.crBackColor = RGB(0, op, 0);

@@ -114,6 +114,19 @@ int LineBaseline(PangoLayout* layout, int line) {
   return baseline;
 }
 
+// The item of a layout that holds the byte (null where no run holds it).
+const PangoItem* ItemAt(PangoLayout* layout, int byte) {
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    const PangoLayoutLine* line = static_cast<PangoLayoutLine*>(l->data);
+    if (byte < line->start_index || byte >= line->start_index + line->length) continue;
+    for (GSList* r = line->runs; r; r = r->next) {
+      const PangoItem* item = static_cast<PangoGlyphItem*>(r->data)->item;
+      if (byte >= item->offset && byte < item->offset + item->length) return item;
+    }
+  }
+  return nullptr;
+}
+
 template <typename T>
 void Append(std::string& key, const T& value) {
   key.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -422,11 +435,12 @@ std::shared_ptr<RichTextLayout::Bidi> RichTextLayout::BidiOf(const Paragraph& p,
 
 void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
   p.bidi = BidiOf(p, reuse);
-  const Bidi& bidi = *p.bidi;
+  Bidi& bidi = *p.bidi;
   // Unwrapped lines stand by the direction of their own bidi paragraph.
   const bool split = p.length > LongestPiece() && !bidi.Whole() && !(bidi.Separated() && options_.wrapWidth <= 0);
   if (split && Across(p, pf, bidi)) {
-    LayOutAcross(p, pf, reuse);
+    if (bidi.Rtl()) bidi.Resolve(text_, p.start);
+    LayOutAcross(p, pf, bidi, reuse);
   } else if (split && LayOutPieces(p, pf, bidi, reuse)) {
     // Unwrapped lines of a right-to-left paragraph stand at the right of its widest line, as
     // pango puts them at the right of the widest line of their layout: each piece is shifted
@@ -451,13 +465,17 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
   p.pieces.push_back(std::move(whole));
 }
 
-// Whether a paragraph goes to pango in pieces across: one unwrapped line of left-to-right
-// text in one face and size (tabs too: a piece holding one starts with the width of the line
-// before it, from which pango measures the stop), no spacing rule that pango applies and no raised or lowered run (pango stands a line of runs
-// of several sizes or rises on a baseline that is not the highest of theirs).
+// Whether a paragraph goes to pango in pieces across: one unwrapped line in one face (tabs
+// too, in left-to-right text: a piece holding one starts with the width of the line before
+// it, from which pango measures the stop) and no spacing rule that pango applies. Sizes and
+// rises may mix: pango's line reaches as high and as low as the highest and lowest of its
+// runs, each raised by its rise, and stands them all on its one baseline, as the pieces are.
+// Right-to-left words in a left-to-right line are cut where pango's order of the whole line
+// keeps all before the cut left of all after it (see Apart), not between isolates that steer
+// each other. A right-to-left line is not cut yet.
 bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
-  if (options_.wrapWidth > 0 || bidi.Rtl() || pf.bLineSpacingRule == 1 || pf.bLineSpacingRule == 2 ||
-      pf.bLineSpacingRule == 5)
+  if (options_.wrapWidth > 0 || bidi.Checked() || bidi.RightToLeftFirst() || pf.bLineSpacingRule == 1 ||
+      pf.bLineSpacingRule == 2 || pf.bLineSpacingRule == 5)
     return false;
   const CHARFORMAT2W& first = formats_.CharAt(p.start);
   std::vector<uint32_t> fit;  // entries found to fit
@@ -465,15 +483,15 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
     const uint32_t entry = formats_.EntryAt(cp);
     if (std::find(fit.begin(), fit.end(), entry) != fit.end()) continue;
     const CHARFORMAT2W& cf = formats_.Entry(entry);
-    if (cf.yOffset != 0 || (cf.dwEffects & (CFE_SUBSCRIPT | CFE_SUPERSCRIPT)) || cf.yHeight != first.yHeight ||
-        wcsncmp(cf.szFaceName, first.szFaceName, LF_FACESIZE) != 0)
+    if (wcsncmp(cf.szFaceName, first.szFaceName, LF_FACESIZE) != 0)
       return false;
     if (fit.size() < 16) fit.push_back(entry);
   }
   for (LONG i = p.start; i < p.start + p.length; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
-    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029) return false;
+    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029 || (c == L'\t' && bidi.Rtl()))
+      return false;
   }
   return true;
 }
@@ -481,7 +499,7 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
 // A piece across ends where the font changes (pango shapes no glyphs over such a change), or
 // after a blank that no kerning crosses, half a piece's characters or more on; after an edit,
 // where an old piece after the change starts, so the rest is taken over.
-LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Reuse* reuse) const {
+LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const {
   LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
   // The first piece holds the first letter of a script (one after its text would stand on its line).
   while (from == 0 && to < p.length && NextLetter(p, 0, to, false, ScriptContext())) ++to;
@@ -491,11 +509,19 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Reuse* reuse
     auto it = std::lower_bound(old.begin() + 1, old.end(), was,
                                [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
     if (it != old.end() && it->textFrom + reuse->shift - from <= 2 * LongestPiece() &&
-        AcrossCut(p, it->textFrom + reuse->shift))
+        AcrossCut(p, it->textFrom + reuse->shift) && Apart(bidi, it->textFrom + reuse->shift))
       return it->textFrom + reuse->shift;
   }
-  while (to < p.length && !AcrossCut(p, to)) ++to;
+  while (to < p.length && !(AcrossCut(p, to) && Apart(bidi, to))) ++to;
   return to;
+}
+
+// Whether pango orders a left-to-right line holding right-to-left text so that all before `cp`
+// stands left of all after it: no run above the paragraph's level reaches over `cp` (the line is
+// reversed run by run, from the highest level down), and the marks carry the levels into both
+// pieces.
+bool RichTextLayout::Apart(const Bidi& bidi, LONG cp) {
+  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) && std::min(bidi.LevelAt(cp - 1), bidi.LevelAt(cp)) == 0);
 }
 
 // Whether the characters at `cp` - 1 and `cp` are in one font.
@@ -546,9 +572,8 @@ bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
   return apart;
 }
 
-void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
+void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const {
   p.across = true;
-  const Bidi none(text_, p.start, 0);
   ScriptContext scripts;
   LONG from = 0, scriptsAt = 0;
   int64_t x = 0;  // where the line has come to, pango units
@@ -556,7 +581,8 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* re
   if (reuse->before && reuse->before->across) {
     std::vector<Piece>& old = reuse->before->pieces;
     size_t held = 0;
-    while (held + 1 < old.size() && old[held].textTo <= reuse->same &&
+    while (held + 1 < old.size() && old[held].textTo <= reuse->same && Apart(bidi, old[held].textTo) &&
+           old[held].context == bidi.Context(old[held].textFrom, old[held].textTo, held > 0, false) &&
            g_unichar_get_script(gunichar(old[held].next)) ==
                g_unichar_get_script(gunichar(NextLetter(p, old[held].textFrom, old[held].textTo, held > 0, old[held].scripts))))
       ++held;
@@ -569,22 +595,22 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* re
   }
   while (from < p.length) {
     for (; scriptsAt < from; ++scriptsAt) scripts.Step(text_[size_t(p.start + scriptsAt)]);
-    if (TakeOverAcross(p, reuse, from, scripts, x)) {
+    if (TakeOverAcross(p, bidi, reuse, from, scripts, x)) {
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
       from = back.textTo;
       x = back.right + back.dx;
       continue;
     }
-    const LONG to = AcrossEnd(p, from, reuse);
+    const LONG to = AcrossEnd(p, from, bidi, reuse);
     const bool tabbed = from > 0 && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
                                         text_.begin() + p.start + to;
-    Piece piece = MakePiece(p, pf, from, to, from > 0, none, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
+    Piece piece = MakePiece(p, pf, from, to, from > 0, bidi, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
     PangoLayout* pl = piece.layout->Get();
     if (from > 0) pango_layout_set_indent(pl, 0);  // only the line's start is indented
     piece.endLine = pango_layout_get_line_count(pl);
     piece.firstLine = piece.endLine - 1;
-    SealAcross(piece);
+    SealAcross(piece, bidi.Rtl());
     piece.dx = from == 0 ? 0 : int(x - piece.left);
     x = piece.right + piece.dx;
     p.pieces.push_back(std::move(piece));
@@ -605,8 +631,8 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* re
 
 // The old pieces across after the change from the one that starts at `at` here, when it
 // starts there as a piece made now would: moved on to `x`. How many were taken.
-size_t RichTextLayout::TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const ScriptContext& before,
-                                      int64_t x) const {
+size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at,
+                                      const ScriptContext& before, int64_t x) const {
   if (!reuse->after || !reuse->after->across || at == 0) return 0;
   std::vector<Piece>& old = reuse->after->pieces;
   const LONG was = at - reuse->shift;
@@ -618,8 +644,12 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const
     return 0;
   const int64_t move = x - (it->left + it->dx);
   // A piece holding a tab measures its stop from where the line before it ends: moved along,
-  // it is laid out again.
-  auto stop = move == 0 ? old.end() : std::find_if(it, old.end(), [](const Piece& piece) { return piece.spacer > 0; });
+  // it is laid out again. One whose bidi marks or cut the edit changed too.
+  auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
+    const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
+    return (move != 0 && piece.spacer > 0) || !Apart(bidi, from) ||
+           piece.context != bidi.Context(from, to, true, to == p.length);
+  });
   const size_t taken = size_t(stop - it);
   for (; it != stop; ++it) {
     Piece moved = std::move(*it);
@@ -632,7 +662,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const
 
 // The line of a piece across: its baseline, height above and below it, and the places across
 // where its text starts and ends.
-void RichTextLayout::SealAcross(Piece& piece) {
+void RichTextLayout::SealAcross(Piece& piece, bool rtl) {
   PangoLayout* pl = piece.layout->Get();
   PangoLayoutIter* it = pango_layout_get_iter(pl);
   for (int i = 0; i < piece.firstLine; ++i) pango_layout_iter_next_line(it);
@@ -645,7 +675,8 @@ void RichTextLayout::SealAcross(Piece& piece) {
   PangoRectangle end;
   pango_layout_index_to_pos(pl, piece.bytes.back(), &end);
   piece.left = logical.x + piece.spacer;
-  piece.right = end.x;
+  // (Right-to-left text ends on the left.)
+  piece.right = rtl ? logical.x + logical.width : end.x;
 }
 
 // How far a paragraph being laid out in pieces has come.
@@ -659,6 +690,8 @@ struct RichTextLayout::Progress {
   ScriptContext scripts;
   LONG scriptsAt = 0;
   bool aim = true;  // a piece may end where an old one did, or where its lines would pass pango's units
+  // The font the piece before gives the blank or mark the next piece starts with (null: none).
+  PangoFont* startFont = nullptr;
 };
 
 // The state of a paragraph being laid out in pieces.
@@ -726,6 +759,8 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
     PangoLayout* pl = piece.layout->Get();
     if (!first) {
       if (starts[2] != s.kept) return Pieced::kFailed;  // the shared line broke elsewhere
+      const PangoItem* item = s.startFont ? ItemAt(pl, piece.bytes[0]) : nullptr;
+      if (s.startFont && (!item || item->analysis.font != s.startFont)) return Pieced::kFailed;
       piece.dy = s.keptTop - LineTop(pl, 1);
       piece.from = s.kept;
       piece.top = TopAfter(p.pieces.back(), piece);
@@ -755,6 +790,11 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
       return Pieced::kDone;
     }
     if (last) return Pieced::kDone;
+    const Piece& kept = p.pieces.back();
+    const PangoItem* item = OwnFont(text_[size_t(p.start + next)])
+                                ? nullptr
+                                : ItemAt(kept.layout->Get(), kept.bytes[size_t(next - kept.textFrom)]);
+    s.startFont = item ? item->analysis.font : nullptr;
     s.from = next;
     s.limit = NextLimit(p.pieces.back());
   }
@@ -926,9 +966,7 @@ LONG RichTextLayout::PieceEnd(const Piecing& s, bool first) const {
   }
   // Too few lines for a piece stay low however tall their letters: such a piece may grow.
   if (s.aim) to = Fit(s.p, s.pf, s.from, to);
-  while (!s.bidi.End(to) || !s.bidi.Resolved(s.from, to) ||
-         (to < s.p.length && !OwnFont(text_[size_t(s.p.start + to)])))
-    ++to;
+  while (!s.bidi.End(to) || !s.bidi.Resolved(s.from, to) || (to < s.p.length && GoesOn(s.p, to) < 0)) ++to;
   return to;
 }
 
@@ -975,7 +1013,7 @@ bool RichTextLayout::KeepLines(const Piecing& s, Piece& piece, LONG to, bool fir
   const bool indented = pango_layout_get_indent(pl) != 0;
   auto cut = [&](int end) {
     const LONG shared = at[size_t(end - 1)];
-    if (shared > 0 && !OwnFont(text_[size_t(s.p.start + shared)])) return false;
+    if (shared > 0 && !OwnFont(text_[size_t(s.p.start + shared)]) && !StartsInFont(s.p, piece, shared)) return false;
     if (indented && (shared == 0 || ParagraphBreak(text_[size_t(s.p.start + shared - 1)]))) return false;
     return (!justified || (between(at[size_t(end - 1)]) && between(at[size_t(end)])) ||
             (unspread(end - 1) && unspread(end))) &&
@@ -1003,6 +1041,62 @@ bool RichTextLayout::OwnFont(wchar_t c) {
     case G_UNICODE_SPACE_SEPARATOR: return c == 0x1680;
     default: return true;
   }
+}
+
+// The end of what a piece's text ending at `to` goes on with: blanks and marks up to the
+// first character of a font of its own (pango gives them and those before them in their run
+// its font), or to the end of their run or of pango's paragraph. -1 when that is too far.
+LONG RichTextLayout::GoesOn(const Paragraph& p, LONG to) const {
+  constexpr LONG kFarthest = 8;
+  const LONG end = RunEnd(formats_, p.start + to, p.start + p.length) - p.start;
+  for (LONG i = to; i < end && i < to + kFarthest; ++i) {
+    const wchar_t c = text_[size_t(p.start + i)];
+    if (OwnFont(c)) return i + 1;
+    if (ParagraphBreak(c)) return i == to ? -1 : i;
+  }
+  return end <= to + kFarthest ? end : -1;
+}
+
+// Whether a piece starting at `cp`, a blank or mark, gives it the font `piece` gives it. One
+// layout gives it the font of the text before it in its run; a piece starts a run with it,
+// which takes the font of its first character of a font of its own, or, with none, of a blank
+// in its font.
+bool RichTextLayout::StartsInFont(const Paragraph& p, const Piece& piece, LONG cp) const {
+  PangoLayout* pl = piece.layout->Get();
+  auto itemAt = [&](LONG i) { return ItemAt(pl, piece.bytes[size_t(i - piece.textFrom)]); };
+  const PangoItem* at = itemAt(cp);
+  if (!at || !at->analysis.font) return false;
+  const LONG end = RunEnd(formats_, p.start + cp, p.start + piece.textTo) - p.start;
+  LONG i = cp + 1;
+  for (; i < end; ++i) {
+    const PangoItem* item = itemAt(i);
+    if (!item) return false;
+    if (item->analysis.level != at->analysis.level || item->analysis.script != at->analysis.script) break;
+    if (OwnFont(text_[size_t(p.start + i)])) return item->analysis.font == at->analysis.font;
+  }
+  // (a run that reaches the text's end may go on past it)
+  if (i == piece.textTo && piece.textTo < p.length) return false;
+  return SpaceFont(formats_.CharAt(p.start + cp), at->analysis.language) == at->analysis.font;
+}
+
+// The font pango gives a run of blanks alone in a format and language.
+PangoFont* RichTextLayout::SpaceFont(const CHARFORMAT2W& cf, PangoLanguage* language) const {
+  std::string key(reinterpret_cast<const char*>(cf.szFaceName), wcsnlen(cf.szFaceName, LF_FACESIZE) * sizeof(wchar_t));
+  key += pango_language_to_string(language);
+  for (LONG v : {cf.yHeight, LONG(cf.wWeight), LONG(cf.dwEffects & (CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT))})
+    Append(key, v);
+  auto known = spaces_.find(key);
+  if (known == spaces_.end()) {
+    auto layout = std::make_unique<FontLayout>(font_, L" ");
+    PangoAttrList* list = pango_attr_list_new();
+    AddFont(list, cf, 0, G_MAXINT);
+    Add(list, pango_attr_language_new(language), 0, G_MAXINT);
+    pango_layout_set_attributes(layout->Get(), list);
+    pango_attr_list_unref(list);
+    known = spaces_.emplace(std::move(key), std::move(layout)).first;
+  }
+  const PangoItem* item = ItemAt(known->second->Get(), 0);
+  return item ? item->analysis.font : nullptr;
 }
 
 // A line of the piece that starts an old piece's shared line, followed by its first own line:
@@ -1136,7 +1230,8 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   piece.to = piece.textTo = to;
   const bool last = to == p.length;
   piece.context = bidi.Context(from, to, continued, last);
-  std::wstring part = bidi.Lead(from, continued);
+  const std::wstring lead = bidi.Lead(from, continued);
+  std::wstring part = lead;
   auto bytesOf = [](const std::wstring& s) {
     int n = 0;
     for (wchar_t c : s) n += Utf8Length(c);
@@ -1150,20 +1245,22 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
     // give it its context again; fribidi lets isolated ones steer later isolates).
     part += bidi.Rtl() ? kEmbedding + scripts + kPopFormat : scripts;
     piece.samplesTo = bytesOf(part);
-    part += bidi.Lead(from, continued);
+    // (the embeddings, overrides and isolates the lead opens stay open)
+    std::remove_copy_if(lead.begin(), lead.end(), std::back_inserter(part),
+                        [](wchar_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); });
   }
   if (continued) part += kLineSeparator;
   if (spacer > 0) part += kObject;
   piece.leadChars = LONG(part.size());
   int byte = bytesOf(part);
   part.append(text_, size_t(p.start + from), size_t(to - from));
-  // The trail first: a first piece may take the paragraph's direction from it. Then the letter
-  // the text goes on with, in its font: pango gives blanks and marks that start a run the font
-  // of the first letter after them in that run, which may be this one.
+  // The trail first: a first piece may take the paragraph's direction from it. Then the text
+  // goes on up to its next letter, in their font: pango gives blanks and marks that start a run
+  // the font of the first letter after them in that run, which may be this one.
   if (!last && bidi.Trail(to)) part += bidi.Trail(to);
-  const wchar_t goesOn = Follows(p, to) ? text_[size_t(p.start + to)] : 0;
-  if (goesOn) part += goesOn;
-  if (!continued && next && next != goesOn) part += next;
+  const std::wstring goesOn = Follows(p, to) ? text_.substr(size_t(p.start + to), size_t(GoesOn(p, to) - to)) : L"";
+  part += goesOn;
+  if (!continued && next && (goesOn.empty() || goesOn.back() != next)) part += next;
   piece.layout = std::make_unique<FontLayout>(font_, part);
   ++g_pieces;
   piece.bytes.reserve(size_t(to - from) + 1);
@@ -1314,7 +1411,8 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
   for (LONG cp = begin; cp < end;) {
     const LONG next = RunEnd(formats_, cp, end);
     const CHARFORMAT2W& cf = formats_.CharAt(cp);
-    const int from = byteOf(cp), to = byteOf(next);
+    // The trail of a piece across stands on its line in the font of the text before it.
+    const int from = byteOf(cp), to = next == end && p.across ? G_MAXINT : byteOf(next);
     const int rise = font(cf, from, to);
     if (cf.dwEffects & (CFE_UNDERLINE | CFE_LINK)) Add(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), from, to);
     if (cf.dwEffects & CFE_STRIKEOUT) Add(list, pango_attr_strikethrough_new(TRUE), from, to);

@@ -199,6 +199,9 @@ class RichTextLayout {
   LONG PieceEnd(const Piecing& s, bool first) const;
   bool KeepLines(const Piecing& s, Piece& piece, LONG to, bool first, bool last, std::vector<LONG>* starts) const;
   static bool OwnFont(wchar_t c);
+  LONG GoesOn(const Paragraph& p, LONG to) const;
+  bool StartsInFont(const Paragraph& p, const Piece& piece, LONG cp) const;
+  PangoFont* SpaceFont(const CHARFORMAT2W& cf, PangoLanguage* language) const;
   static bool LevelsAlike(const Piece& piece, const Bidi& bidi);
   size_t Meet(const Piecing& s, Piece& piece, const std::vector<LONG>& starts) const;
   static bool SummedAlike(const Piece& piece, int k, const Piece& old);
@@ -208,12 +211,14 @@ class RichTextLayout {
   void Lower(const Paragraph& p, Piece& piece, int64_t baseline, int* ascent) const;
   LONG Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to) const;
   bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
-  void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const;
-  size_t TakeOverAcross(Paragraph& p, Reuse* reuse, LONG at, const ScriptContext& before, int64_t x) const;
-  LONG AcrossEnd(const Paragraph& p, LONG from, const Reuse* reuse) const;
+  void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
+  size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
+                        int64_t x) const;
+  LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const;
+  static bool Apart(const Bidi& bidi, LONG cp);
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
-  static void SealAcross(Piece& piece);
+  static void SealAcross(Piece& piece, bool rtl);
   static size_t PieceAtX(const Paragraph& p, int64_t units);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
@@ -249,6 +254,8 @@ class RichTextLayout {
   mutable std::unique_ptr<Open> open_;
   // Whether a blank between two letters of a font may end a piece across, by the font and letters.
   mutable std::unordered_map<std::string, bool> apart_;
+  // Layouts of a blank alone, by its format and language: the font pango gives it.
+  mutable std::unordered_map<std::string, std::unique_ptr<FontLayout>> spaces_;
 };
 
 }  // namespace jf

@@ -92,7 +92,9 @@ void RichTextLayout::Bidi::Tastes() {
 
 // Whether pango resolves [from, to), within one bidi paragraph, as part of it.
 bool RichTextLayout::Bidi::Alike(LONG from, LONG to) const {
-  if (from >= to || raised_[size_t(to)] == raised_[size_t(from)] || tastes_[size_t(to)] > tastes_[size_t(from)])
+  // (a piece inside a left-to-right embedding or override opens it before its text)
+  const bool lifted = !inside_.empty() && inside_[size_t(from)] >= 0 && openers_[size_t(inside_[size_t(from)])].lifted;
+  if (from >= to || (raised_[size_t(to)] == raised_[size_t(from)] && !lifted) || tastes_[size_t(to)] > tastes_[size_t(from)])
     return true;
   const LONG start = starts_[size_t(from)], end = ends_[size_t(from)];
   return tastes_[size_t(end)] == tastes_[size_t(start)];
@@ -104,25 +106,42 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   struct Entry {
     int level;
     bool override, isolate;
+    int node;  // in openers_
   };
   std::vector<Entry> stack;
   std::vector<Run> runs;  // of the isolates open, each going on after its isolate
   int lastLevel = 0;
   auto begin = [&](LONG i) {
     lastLevel = base_[size_t(i)] == kRightToLeftMark;
-    stack.assign(1, Entry{lastLevel, false, false});
+    stack.assign(1, Entry{lastLevel, false, false, -1});
     runs.assign(1, Run());
   };
   outer_.assign(size_t(length_) + 1, 0);
   sos_.assign(size_t(length_), 0);
+  inside_.assign(size_t(length_) + 1, -1);
+  inner_.assign(size_t(length_) + 1, 0);
+  auto open = [&](FriBidiCharType t, LONG i, int level, bool isolate) {
+    const int parent = stack.back().node;
+    const Opener up = parent < 0 ? Opener{0, -1, false, false} : openers_[size_t(parent)];
+    openers_.push_back(Opener{text[size_t(start + i)], parent, up.lifted || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_LRO,
+                              up.first || t == FRIBIDI_TYPE_FSI});
+    stack.push_back(Entry{level, t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO, isolate, int(openers_.size()) - 1});
+  };
   std::vector<char> isolates(size_t(length_), 0);  // where one starts
+  // Past the brackets it follows, fribidi pairs none to the paragraph's end: text there is
+  // cut, and its pieces checked against the paragraph's levels (a piece's brackets pair).
+  bool pairing = true;
   begin(0);
   for (LONG i = 0; i < length_; ++i) {
     outer_[size_t(i)] = stack.size() == 1;
+    // Inside an embedding, override or isolate, a piece starts with the mark of its run.
+    const int node = inside_[size_t(i)] = stack.back().node;
+    if (node >= 0 && !runs.back().steered && !openers_[size_t(node)].first) inner_[size_t(i)] = runs.back().last;
     const FriBidiCharType t = types_[size_t(i)];
     const int top = stack.back().level;
     if (t == FRIBIDI_TYPE_BS) {
       begin(i + 1);
+      pairing = true;
       continue;
     }
     const bool rtl = t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_RLI;
@@ -130,7 +149,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     if (raised > 120 && (FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t)) && t != FRIBIDI_TYPE_PDF && t != FRIBIDI_TYPE_PDI)
       return false;
     if (t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO) {
-      stack.push_back(Entry{raised, t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO, false});
+      open(t, i, raised, false);
       continue;
     }
     if (t == FRIBIDI_TYPE_PDF && stack.size() > 1 && !stack.back().isolate) stack.pop_back();
@@ -145,25 +164,34 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     const int level = stack.back().level;
     if (stack.size() == 1 && !resumed && level != lastLevel)
       sos_[size_t(i)] = (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark;
-    lastLevel = level;
     Run& run = runs.back();
-    if (run.level != level) run = Run{level, {}};
-    if (t == FRIBIDI_TYPE_ON && !stack.back().override &&
-        !Match(run, fribidi_get_bracket(FriBidiChar(text[size_t(start + i)])), i, pairs))
-      return false;
+    if (run.level != level) run = Run{level, {}, (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark};
+    lastLevel = level;
+    if (t == FRIBIDI_TYPE_ON && !stack.back().override && pairing &&
+        !Match(run, fribidi_get_bracket(FriBidiChar(text[size_t(start + i)])), i, pairs)) {
+      if (separated_) return false;  // pango resolves each bidi paragraph alone
+      pairing = false;
+      checked_ = true;
+    }
+    // (an override makes every character a letter of its direction)
+    if (const wchar_t mark = stack.back().override ? ((level & 1) ? kRightToLeftMark : kLeftToRightMark) : Mark(t))
+      run.last = mark, run.steered = false;
+    else if ((t == FRIBIDI_TYPE_AN && Direction(run.last) == kLeftToRightMark) || pairs->opener[size_t(i)] >= 0)
+      run.steered = true;
     if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI) {
       isolates[size_t(i)] = 1;
-      stack.push_back(Entry{raised, false, true});
+      open(t, i, raised, true);
       runs.emplace_back();
     }
   }
   outer_[size_t(length_)] = stack.size() == 1;
+  inside_[size_t(length_)] = stack.back().node;
   Tangle(isolates);
   return true;
 }
 
 // A bracket in its run: an opening one kept open, a closing one matched with the nearest open
-// one of its kind. False past the 63 brackets open that the algorithm follows.
+// one of its kind. False past the 63 brackets open that fribidi follows.
 bool RichTextLayout::Bidi::Match(Run& run, FriBidiBracketType bracket, LONG i, Pairs* pairs) const {
   if (bracket == FRIBIDI_NO_BRACKET) return true;
   if (FRIBIDI_IS_BRACKET_OPEN(bracket)) {
@@ -279,7 +307,18 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
     const bool free = !tangled_[size_t(i)] || checked_;
     cut_[size_t(i)] = (closed || held) && (spaced || strong) && !steered && free &&
                       Alike(i, ends_[size_t(i)]);
-    if (outer) {
+    // Where pieces are checked, one may also end after a blank outside any pair or isolate.
+    end_[size_t(i)] = checked_ && closed && spaced;
+    if (!outer) {
+      // Inside an embedding, override or isolate, where no bracket pair is open: the openers
+      // and the mark of the run's last strong letter carry it into a piece; one stops at a
+      // strong letter.
+      const bool clear = across[size_t(i)] == 0 && free;
+      before_[size_t(i)] = inner_[size_t(i)];
+      cut_[size_t(i)] = clear && inner_[size_t(i)] && (spaced || strong) && Alike(i, ends_[size_t(i)]);
+      mark_[size_t(i)] = Mark(type);
+      end_[size_t(i)] = clear && Mark(type);
+    } else {
       if (const wchar_t mark = Mark(type)) {
         mark_[size_t(i)] = mark;
         end_[size_t(i)] = plain && free;
@@ -329,10 +368,12 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   Walk walk{};
   const LONG first = WalkFrom(at, &walk);
   // The walk meets its old state again past the first strong letter (or paragraph separator)
-  // outside any level raised.
+  // outside any level raised. (An embedding or override opened before that starts its run
+  // from the state of the text before it, which only Scan follows.)
   LONG last = at + edit.inserted;
-  while (last < length_ && !(outer_[size_t(last)] && Mark(types_[size_t(last)])) && types_[size_t(last)] != FRIBIDI_TYPE_BS)
-    ++last;
+  for (; last < length_ && !(outer_[size_t(last)] && Mark(types_[size_t(last)])) && types_[size_t(last)] != FRIBIDI_TYPE_BS;
+       ++last)
+    if (FRIBIDI_IS_EXPLICIT(types_[size_t(last)]) && types_[size_t(last)] != FRIBIDI_TYPE_PDF) return false;
   last = std::min(last + 1, length_);
   Count(last - first);
   Marks(pairs_, first, last, walk);
@@ -347,7 +388,8 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
 bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const {
   const LONG at = edit.at, removed = LONG(edit.removed.size()), shift = edit.inserted - removed;
   const LONG begin = starts_[size_t(at)];
-  if (at > begin && !Passed(types_[size_t(at - 1)])) return false;
+  // (inside an embedding, override or isolate, the run's last letter is carried into a piece)
+  if ((at > begin && !Passed(types_[size_t(at - 1)])) || !outer_[size_t(at)]) return false;
   change->rightToLeft = rightToLeft_;
   for (LONG i = 0; i < removed; ++i) {
     const FriBidiCharType t = types_[size_t(at + i)];
@@ -420,7 +462,10 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   Replace(sos_, at, removed, inserted, wchar_t(0));
   Replace(outer_, at, removed, inserted, outer_[size_t(at)]);
   Replace(tangled_, at, removed, inserted, tangled_[size_t(at)]);
+  Replace(inside_, at, removed, inserted, inside_[size_t(at)]);
+  Replace(inner_, at, removed, inserted, inner_[size_t(at)]);
   if (checked_) Replace(levels_, at, removed, inserted, guint8(0));
+  else levels_.clear();  // (those of pieces across are resolved again)
   Replace(raised_, at + 1, removed, inserted, raised_[size_t(at)]);
   Replace(tastes_, at + 1, removed, inserted, tastes_[size_t(at)]);
   for (LONG i = 0; i < inserted; ++i) tastes_[size_t(at + i) + 1] = tastes_[size_t(at + i)] + Tasted(change.types[size_t(i)]);
@@ -460,7 +505,8 @@ LONG RichTextLayout::Bidi::WalkFrom(LONG at, Walk* walk) const {
 void RichTextLayout::Bidi::Reserve() {
   const size_t room = size_t(length_) + 2 + kRoom;
   types_.reserve(room);
-  for (auto* v : {&base_, &sos_, &before_, &mark_}) v->reserve(room);
+  for (auto* v : {&base_, &sos_, &before_, &mark_, &inner_}) v->reserve(room);
+  inside_.reserve(room);
   for (auto* v : {&outer_, &tangled_, &cut_, &end_}) v->reserve(room);
   for (auto* v : {&tastes_, &raised_, &starts_, &ends_, &pairs_.opener}) v->reserve(room);
   for (auto* v : {&pairs_.across, &pairs_.mixed}) v->reserve(room);

@@ -103,7 +103,7 @@ class RichTextLayout::Bidi {
     }
     // Text between two isolates is cut as any other, each piece's levels then checked against
     // the paragraph's (one bidi paragraph: pango resolves it in one pass).
-    checked_ = !separated_ && std::find(tangled_.begin(), tangled_.end() - 1, 1) != tangled_.end() - 1;
+    checked_ = checked_ || (!separated_ && std::find(tangled_.begin(), tangled_.end() - 1, 1) != tangled_.end() - 1);
     if (checked_) Resolve(text, start);
     Marks(pairs);
     // Only what an edit's update reads stays.
@@ -125,6 +125,8 @@ class RichTextLayout::Bidi {
   // Whether pieces must be checked, and the level pango resolves a character of the paragraph to.
   bool Checked() const { return checked_; }
   int LevelAt(LONG i) const { return levels_[size_t(i)]; }
+  // Those levels (pieces across need them too), or those of [from, to) alone where no rule reaches past it.
+  void Resolve(const std::wstring& text, LONG start, LONG from = 0, LONG to = -1);
   bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   bool Rtl() const { return rtl_; }
   bool RightToLeftFirst() const { return rtl_ && base_[0] == kRightToLeftMark; }  // the paragraph's direction
@@ -145,6 +147,9 @@ class RichTextLayout::Bidi {
     // first line, in a font of its own).
     if (!continued) return lead;
     if (base_[size_t(from)]) lead += base_[size_t(from)];
+    // Then the embeddings, overrides and isolates open there, outermost first.
+    const size_t at = lead.size();
+    for (int n = inside_[size_t(from)]; n >= 0; n = openers_[size_t(n)].parent) lead.insert(at, 1, openers_[size_t(n)].c);
     if (before_[size_t(from)]) lead += before_[size_t(from)];
     return lead;
   }
@@ -174,6 +179,16 @@ class RichTextLayout::Bidi {
   struct Run {  // of text at one level, and the brackets open in it
     int level = -1;
     std::vector<std::pair<FriBidiBracketType, LONG>> open;
+    wchar_t last = 0;      // the mark of its last strong letter, or of its start's direction
+    bool steered = false;  // since that letter, as in Marks
+  };
+  // An embedding, override or isolate open, inside the one before it (-1: none); whether it or
+  // one it is in raises left to right without a right-to-left letter (see Tastes), or takes
+  // its direction from the text in it.
+  struct Opener {
+    wchar_t c;
+    int parent;
+    bool lifted, first;
   };
   void Bases();
   void Tastes();
@@ -193,7 +208,6 @@ class RichTextLayout::Bidi {
   // Over the whole paragraph, or over [from, to) from the walk's state there.
   void Marks(Pairs& pairs, LONG from = 0, LONG to = -1, Walk walk = Walk{0, -1, false, false});
 
-  void Resolve(const std::wstring& text, LONG start, LONG from = 0, LONG to = -1);
   // The parts of Update: what the edit changes and whether the state can follow it (the types
   // of the characters it inserts, and how many more make the paragraph hold right-to-left text
   // and make pango resolve it), where levels change, the arrays spliced, where Marks resumes.
@@ -224,6 +238,11 @@ class RichTextLayout::Bidi {
   std::vector<char> outer_, tangled_;
   std::vector<wchar_t> before_, mark_;
   std::vector<char> cut_, end_;
+  // Per character: the innermost opener open before it; inside one, the mark that starts a
+  // piece there (0: none may).
+  std::vector<Opener> openers_;
+  std::vector<int> inside_;
+  std::vector<wchar_t> inner_;
   // Summed: characters that make pango call fribidi; left-to-right embeddings and overrides.
   // And where the bidi paragraph of each place starts and ends.
   std::vector<LONG> tastes_, raised_, starts_, ends_;

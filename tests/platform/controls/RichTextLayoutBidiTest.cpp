@@ -41,6 +41,7 @@ std::wstring Paragraph(int kind, int words) {
     text += i % 11 == 10 ? L"\t" : i == words / 2 && kind % 5 == 4 ? L"\u2029" : L" ";
   }
   if (kind % 8 == 5) text += L")";
+  if (kind == 13) text.insert(text.size() / 3, 64, L'(');  // past the brackets fribidi pairs
   if (kind % 8 == 4 || (kind >= 8 && kind < 15)) text += L"\u2066name\u2069";
   return text;
 }
@@ -86,7 +87,7 @@ TEST(RichTextLayoutBidi, UpdatedAnswersAsMadeAfresh) {
     }
   }
   EXPECT_GT(updated, 500);
-  EXPECT_GT(lettersUpdated * 10, letters * 7);
+  EXPECT_GT(lettersUpdated * 10, letters * 4);  // (controls typed before leave levels open)
 }
 
 // Edits whose effect reaches past the strong letters around them: a letter that makes pango

@@ -244,6 +244,7 @@ struct Mixed {
   WORD align = PFA_LEFT;
   unsigned long pieces = 3;  // pango layouts at least (one whole paragraph, tried in doubling pieces, makes ten)
   DWORD effect = CFE_SUBSCRIPT;
+  LONG height = 0;  // of those words, twips (0: the others')
 };
 
 class RichTextLayoutScripts : public ::testing::TestWithParam<Mixed> {
@@ -272,8 +273,10 @@ TEST_P(RichTextLayoutScripts, LinesTakeTheScriptsOfTheTextBefore) {
   formats.SetChar(0, LONG(text.size()), small);
   CHARFORMAT2W sub = small;
   sub.dwEffects |= CFE_SUBSCRIPT;
+  if (m.effect == CFE_SUPERSCRIPT) sub.dwEffects ^= CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
   if (m.effect == CFE_BOLD) sub.dwEffects = CFE_BOLD, sub.wWeight = FW_BOLD;
   if (m.effect == CFE_UNDERLINE) sub.dwEffects = CFE_UNDERLINE, sub.crTextColor = RGB(200, 0, 0), sub.crBackColor = RGB(250, 250, 0);
+  if (m.height) sub.yHeight = m.height;
   for (const auto& r : lowered) formats.SetChar(r.first, r.second, sub);
   PARAFORMAT2 pf = formats.DefaultPara();
   pf.wAlignment = m.align;
@@ -330,6 +333,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Mixed{"oneLineTabs", {L"word\t", L"w ", L"12\t\t", L"mmm "}, -1, true, L"", L"", PFA_LEFT, 12, CFE_BOLD},
                       Mixed{"oneLineTabsOneFont", {L"word\t", L"w ", L"x\t", L"iiiii "}, -1, true, L"", L"", PFA_CENTER, 12,
                             CFE_UNDERLINE},
+                      // Of several sizes, raised or lowered, on the baseline of the whole line.
+                      Mixed{"oneLineSizes", {L"word ", L"w ", L"12, ", L"(x) "}, -1, true, L"", L"", PFA_LEFT, 12, CFE_UNDERLINE, 260},
+                      Mixed{"oneLineRaised", {L"word ", L"Ay ", L"12, "}, -1, true, L"", L"", PFA_CENTER, 12, CFE_SUPERSCRIPT},
+                      // Of right-to-left words, cut where the line's order keeps each side apart.
+                      Mixed{"oneLineRightToLeft", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"12, ", L"(x) ", L"\u0627\u0661,2 "},
+                            -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
+                      Mixed{"oneLineRightToLeftRaised", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true,
+                            L"", L"w ", PFA_RIGHT, 12, CFE_SUPERSCRIPT, 260},
                       Mixed{"oneLineChinese", {L"\u4E0B\u8F7D", L"\u4E2D\u6587\uFF0C", L"12"}, -1, true, L"", L"", PFA_CENTER, 12, CFE_BOLD},
                       Mixed{"justifiedChineseWithHebrew", {L"\u4E0B\u8F7D", L"\u4E2D\u6587"}, 50, false, L"", L"\u05D0", PFA_JUSTIFY, 12},
                       // Embeddings, overrides and isolates closed within the paragraph; text
@@ -342,17 +353,32 @@ INSTANTIATE_TEST_SUITE_P(
                       // (Fribidi lets one isolate steer the levels in another: they start the paragraph.)
                       Mixed{"isolatesClosed", {L"w ", L"12 ", L"(x), ", L"\u05D2 "}, 30, true, L"",
                             L"x \u2067\u05D0 w\u2069 \u2068x\u2069, \u2066\u202B\u05D3\u2069 ", PFA_JUSTIFY, 12},
+                      // Left open to the paragraph's end, nested: the text in them is cut too.
+                      Mixed{"embeddingsLeftOpen", {L"w ", L"\u05D0\u05D1 ", L"12 ", L"(x) ", L"[\u05D2] ", L", "}, 40, true, L"",
+                            L"w \u202B\u05D0 x \u2066", PFA_LEFT, 12},
+                      Mixed{"overridesLeftOpen", {L"w ", L"x ", L"12 ", L"(x) ", L"\u05D0 "}, 40, false, L"", L"w \u202A\u202Dx ",
+                            PFA_RIGHT, 12},
                       // Two isolates far apart, and every word an isolate: the text between is cut too.
                       Mixed{"isolatesFarApart", {L"w ", L"\u05D0\u05D1 ", L"12 ", L"(x) ", L"[\u05D2] ", L", "}, 40, true,
                             L" \u2066(w\u2069 \u05D3)", L"\u2067\u05D0 [x\u2069 ", PFA_LEFT, 12},
                       Mixed{"wordIsolates", {L"\u2067w 1\u2069 ", L"\u2066\u05D0\u2069 ", L"x ", L"\u2068(\u05D2)\u2069, "}, 40, false,
                             L"", L"", PFA_RIGHT, 12},
+                      // Only blanks and isolate marks between the isolates, and a tab or blank at every
+                      // line's start: pieces start in the font one layout gives those characters.
+                      Mixed{"onlyIsolatedWords", {L"\u2067w 1\u2069 ", L"\u2066\u05D0\u2069 ", L"\u2068x\u2069  "}, 60, true, L"",
+                            L"", PFA_LEFT, 20, CFE_BOLD},
+                      Mixed{"tabbedLines", {L"word ", L"w ", L"12 ", L"\x000B\t ", L"\x000B "}, 300, true, L"", L"", PFA_LEFT,
+                            20, CFE_BOLD},
                       // Each paragraph separator starts a bidi paragraph of its own.
                       Mixed{"separatedParts", {L"\u05D0\u05D1 ", L"w ", L"12 ", L"\u2029", L"(x) ", L", "}, 40, true, L"", L"", PFA_LEFT, 12},
                       // Right-to-left words in brackets, nested ones too, in a right-to-left paragraph.
                       Mixed{"rightToLeftInBrackets", {L"\u05D0\u05D1\u05D2 ", L"[\u05D3] ", L", ", L"\u05D4\u05D5 "}, 40, true, L")",
                             L"(", PFA_LEFT, 12},
                       // Latin words and numbers among them: the pair still resolves as right to left.
+                      // Past the 63 brackets open that fribidi follows it pairs none: closing ones after 64 in a row.
+                      Mixed{"bracketsPastTheDeepest", {L"w ", L"\u05D0\u05D1 ", L"x) ", L"12 ", L"\u05D2] ", L"}, "}, 300, true, L"",
+                            L"\u05D3 ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ",
+                            PFA_LEFT, 12},
                       Mixed{"latinInRightToLeftBrackets", {L"\u05D0\u05D1\u05D2 ", L"q ", L"(w) ", L"12, ", L"\u05D4\u05D5 "}, 40, false,
                             L" \u05D3)", L"(\u05D3 ", PFA_RIGHT, 12}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -826,6 +852,10 @@ INSTANTIATE_TEST_SUITE_P(
                               {Look{0, CFE_BOLD, 0}}},
                       HitCase{"oneLineTabsIndented", L"a\tb ", L"words\tand more\t\twords ", -1, PFA_LEFT, 540, -360, 7,
                               {Look{0, CFE_BOLD, 0}, Look{0, CFE_UNDERLINE, 0}}},
+                      HitCase{"oneLineSizesAndRises", L"", L"words and\tmore words ", -1, PFA_RIGHT, 300, 0, 5,
+                              {Look{320, 0, 0}, Look{0, CFE_SUPERSCRIPT, 0}, Look{160, CFE_UNDERLINE, -80}}},
+                      HitCase{"oneLineRightToLeft", L"w ", L"words \u05D1\u05D2 more \u05D3 12 ", -1, PFA_LEFT, 300, 0, 5,
+                              {Look{320, 0, 0}, Look{0, CFE_BOLD, 0}}},
                       // Lines closer than their height: a lowered line reaches below the raised one after it.
                       HitCase{"overlappingLines", L"abc\x000B", L"mmmm\x000B[\u8F7D\x000B", 95, PFA_LEFT, 0, 0, 4,
                               {Look{360, CFE_SUBSCRIPT, -56}, Look{300, CFE_SUPERSCRIPT, 0}}, 13}),
