@@ -394,11 +394,10 @@ std::string RichTextLayout::KeyOf(LONG start, LONG end, const std::string& look)
 }
 
 void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
-  Bidi bidi(text_, p.start, p.length);
+  const Bidi bidi(text_, p.start, p.length);
   // Unwrapped lines stand by the direction of their own bidi paragraph.
   const bool split = p.length > LongestPiece() && !bidi.Whole() && !(bidi.Separated() && options_.wrapWidth <= 0);
   if (split && Across(p, pf, bidi)) {
-    if (bidi.Rtl()) bidi.Resolve(text_, p.start);
     LayOutAcross(p, pf, bidi, reuse);
   } else if (split && LayOutPieces(p, pf, bidi, reuse)) {
     // Unwrapped lines of a right-to-left paragraph stand at the right of its widest line, as
@@ -467,19 +466,21 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, 
     auto it = std::lower_bound(old.begin() + 1, old.end(), was,
                                [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
     if (it != old.end() && it->textFrom + reuse->shift - from <= 2 * LongestPiece() &&
-        AcrossCut(p, it->textFrom + reuse->shift) && Apart(bidi, it->textFrom + reuse->shift))
+        AcrossCut(p, it->textFrom + reuse->shift) && Apart(p, bidi, it->textFrom + reuse->shift))
       return it->textFrom + reuse->shift;
   }
-  while (to < p.length && !(AcrossCut(p, to) && Apart(bidi, to))) ++to;
+  while (to < p.length && !(AcrossCut(p, to) && Apart(p, bidi, to))) ++to;
   return to;
 }
 
 // Whether pango orders a left-to-right line holding right-to-left text so that all before `cp`
-// stands left of all after it: no run above the paragraph's level reaches over `cp` (the line is
-// reversed run by run, from the highest level down), and the marks carry the levels into both
-// pieces.
-bool RichTextLayout::Apart(const Bidi& bidi, LONG cp) {
-  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) && std::min(bidi.LevelAt(cp - 1), bidi.LevelAt(cp)) == 0);
+// stands left of all after it, and the marks carry the levels into both pieces: pango reverses
+// the line run by run from its highest level down, and no run above the paragraph's level
+// reaches over a left-to-right letter outside any embedding, override or isolate (which stays
+// at that level).
+bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, LONG cp) const {
+  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) &&
+                         fribidi_get_bidi_type(FriBidiChar(text_[size_t(p.start + cp)])) == FRIBIDI_TYPE_LTR);
 }
 
 // Whether the characters at `cp` - 1 and `cp` are in one font.
@@ -539,7 +540,7 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   if (reuse->before && reuse->before->across) {
     std::vector<Piece>& old = reuse->before->pieces;
     size_t held = 0;
-    while (held + 1 < old.size() && old[held].textTo <= reuse->same && Apart(bidi, old[held].textTo) &&
+    while (held + 1 < old.size() && old[held].textTo <= reuse->same && Apart(p, bidi, old[held].textTo) &&
            old[held].context == bidi.Context(old[held].textFrom, old[held].textTo, held > 0, false) &&
            g_unichar_get_script(gunichar(old[held].next)) ==
                g_unichar_get_script(gunichar(NextLetter(p, old[held].textFrom, old[held].textTo, held > 0, old[held].scripts))))
@@ -605,7 +606,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   // it is laid out again. One whose bidi marks or cut the edit changed too.
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
-    return (move != 0 && piece.spacer > 0) || !Apart(bidi, from) ||
+    return (move != 0 && piece.spacer > 0) || !Apart(p, bidi, from) ||
            piece.context != bidi.Context(from, to, true, to == p.length);
   });
   const size_t taken = size_t(stop - it);

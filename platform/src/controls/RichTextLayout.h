@@ -202,7 +202,7 @@ class RichTextLayout {
   size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
                         int64_t x) const;
   LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const;
-  static bool Apart(const Bidi& bidi, LONG cp);
+  bool Apart(const Paragraph& p, const Bidi& bidi, LONG cp) const;
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl);
