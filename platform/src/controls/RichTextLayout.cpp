@@ -31,6 +31,12 @@ constexpr LONG kLinesPerPiece = 40;
 constexpr int kEagerPieces = 3;
 constexpr wchar_t kLineBreak = 0x000B;      // a line break inside a paragraph
 constexpr wchar_t kLineSeparator = 0x2028;  // the same, as pango knows it
+constexpr wchar_t kParagraphSeparator = 0x2029;
+
+// Whether a line of an unwrapped paragraph starts at `cp`: pango starts one after each paragraph separator.
+bool StartsLine(const std::wstring& text, LONG start, LONG cp) {
+  return cp == 0 || text[size_t(start + cp - 1)] == kParagraphSeparator;
+}
 constexpr wchar_t kWordJoiner = 0x2060;     // nothing at all, to start a piece in the paragraph's font
 constexpr wchar_t kObject = 0xFFFC;          // a blank of a given width (as an object's place)
 constexpr wchar_t kEmbedding = 0x202A, kPopFormat = 0x202C;
@@ -304,8 +310,10 @@ void RichTextLayout::Stack() const {
     p.y = y;
     y += p.total;
     p.firstLine = int(lines_.size());
-    for (size_t k = 0; k < (p.across ? 1 : p.pieces.size()); ++k)
+    for (size_t k = 0; k < p.pieces.size(); ++k) {
+      if (p.across && k > 0 && p.pieces[k].lineBase == p.pieces[k - 1].lineBase) continue;  // one line across
       for (int l = p.pieces[k].firstLine; l < p.pieces[k].endLine; ++l) lines_.push_back(Line{i, k, l});
+    }
     width_ = std::max(width_, p.right);
   }
   height_ = y;
@@ -422,9 +430,10 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
   p.pieces.push_back(std::move(whole));
 }
 
-// Whether a paragraph goes to pango in pieces across: one unwrapped line in one face (tabs
-// too, in left-to-right text: a piece holding one starts with the width of the line before
-// it, from which pango measures the stop) and no spacing rule that pango applies. Sizes and
+// Whether a paragraph goes to pango in pieces across: unwrapped lines in one face (tabs too, in
+// left-to-right text: a piece holding one starts with the width of the line before it, from
+// which pango measures the stop) and no spacing rule that pango applies. Each paragraph
+// separator in left-to-right text starts a line, as a paragraph of pango's own. Sizes and
 // rises may mix: pango's line reaches as high and as low as the highest and lowest of its
 // runs, each raised by its rise, and stands them all on its one baseline, as the pieces are.
 // Right-to-left words in a left-to-right line are cut where pango's order of the whole line
@@ -447,19 +456,27 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
   for (LONG i = p.start; i < p.start + p.length; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
-    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029 || (c == L'\t' && bidi.Rtl()))
+    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || (c == L'\t' && bidi.Rtl()))
+      return false;
+    // A paragraph separator starts a line (no empty one: pango measures it in a font of its own).
+    if (c == kParagraphSeparator && (bidi.Rtl() || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
+                                     text_[size_t(i) + 1] == kParagraphSeparator))
       return false;
   }
   return true;
 }
 
 // A piece across ends where the font changes (pango shapes no glyphs over such a change), or
-// after a blank that no kerning crosses, half a piece's characters or more on; after an edit,
-// where an old piece after the change starts, so the rest is taken over.
+// after a blank that no kerning crosses, half a piece's characters or more on, or after a
+// paragraph separator; after an edit, where an old piece after the change starts, so the rest
+// is taken over.
 LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const {
   LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
-  // The first piece holds the first letter of a script (one after its text would stand on its line).
-  while (from == 0 && to < p.length && NextLetter(p, 0, to, false, ScriptContext())) ++to;
+  const auto separator = std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, kParagraphSeparator);
+  if (separator != text_.begin() + p.start + to) return LONG(separator - text_.begin()) - p.start + 1;
+  auto ends = [&](LONG at) { return at >= p.length || StartsLine(text_, p.start, at); };
+  // The first piece of a line holds the first letter of a script (one after its text would stand on its line).
+  while (StartsLine(text_, p.start, from) && !ends(to) && NextLetter(p, from, to, false, ScriptContext())) ++to;
   if (reuse && reuse->after && reuse->after->across && to < p.length) {
     const std::vector<Piece>& old = reuse->after->pieces;
     const LONG was = std::max(reuse->unchanged, to - reuse->shift);
@@ -469,7 +486,7 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, 
         AcrossCut(p, it->textFrom + reuse->shift) && Apart(p, bidi, it->textFrom + reuse->shift))
       return it->textFrom + reuse->shift;
   }
-  while (to < p.length && !(AcrossCut(p, to) && Apart(p, bidi, to))) ++to;
+  while (!ends(to) && !(AcrossCut(p, to) && Apart(p, bidi, to))) ++to;
   return to;
 }
 
@@ -495,7 +512,8 @@ bool RichTextLayout::SameFont(const Paragraph& p, LONG cp) const {
 // blank in one font whose glyphs stand alone as they stand together (no kerning or ligature
 // joins the blank to the letters beside it: pango shapes one font's text as one run).
 bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
-  if (text_[size_t(p.start + cp)] == L'\t') return false;  // its font is that of the text before it
+  // A tab's font is that of the text before it; a paragraph separator ends its line's text.
+  if (text_[size_t(p.start + cp)] == L'\t' || text_[size_t(p.start + cp)] == kParagraphSeparator) return false;
   if (!SameFont(p, cp)) return true;
   const wchar_t blank = text_[size_t(p.start + cp - 1)], letter = text_[size_t(p.start + cp)];
   if (blank != L' ' || letter == L' ' || !OwnFont(letter)) return false;
@@ -536,84 +554,106 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   ScriptContext scripts;
   LONG from = 0, scriptsAt = 0;
   int64_t x = 0;  // where the line has come to, pango units
+  int line = 0;
   // The pieces laid out from text before the change hold.
   if (reuse->before && reuse->before->across) {
     std::vector<Piece>& old = reuse->before->pieces;
     size_t held = 0;
+    auto continued = [&](const Piece& piece) { return !StartsLine(text_, p.start, piece.textFrom); };
     while (held + 1 < old.size() && old[held].textTo <= reuse->same && Apart(p, bidi, old[held].textTo) &&
-           old[held].context == bidi.Context(old[held].textFrom, old[held].textTo, held > 0, false) &&
+           old[held].context == bidi.Context(old[held].textFrom, old[held].textTo, continued(old[held]), false) &&
            g_unichar_get_script(gunichar(old[held].next)) ==
-               g_unichar_get_script(gunichar(NextLetter(p, old[held].textFrom, old[held].textTo, held > 0, old[held].scripts))))
+               g_unichar_get_script(gunichar(
+                   NextLetter(p, old[held].textFrom, old[held].textTo, continued(old[held]), old[held].scripts))))
       ++held;
     if (held > 0) {
       from = scriptsAt = old[held].textFrom;
       scripts = old[held].scripts;  // of the same text before it
       x = old[held - 1].right + old[held - 1].dx;
+      line = old[held - 1].lineBase;
     }
     for (size_t k = 0; k < held; ++k) p.pieces.push_back(std::move(old[k]));
   }
   while (from < p.length) {
-    for (; scriptsAt < from; ++scriptsAt) scripts.Step(text_[size_t(p.start + scriptsAt)]);
-    if (TakeOverAcross(p, bidi, reuse, from, scripts, x)) {
+    // Pango follows the scripts of each of its paragraphs afresh.
+    for (; scriptsAt < from; ++scriptsAt)
+      if (scripts.Step(text_[size_t(p.start + scriptsAt)]), text_[size_t(p.start + scriptsAt)] == kParagraphSeparator)
+        scripts = ScriptContext();
+    const bool continued = !StartsLine(text_, p.start, from);
+    if (!continued && from > 0) x = 0, ++line;
+    if (TakeOverAcross(p, bidi, reuse, from, scripts, x, line)) {
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
       from = back.textTo;
       x = back.right + back.dx;
+      line = back.lineBase;
       continue;
     }
     const LONG to = AcrossEnd(p, from, bidi, reuse);
-    const bool tabbed = from > 0 && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
-                                        text_.begin() + p.start + to;
-    Piece piece = MakePiece(p, pf, from, to, from > 0, bidi, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
+    const bool tabbed = continued && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
+                                         text_.begin() + p.start + to;
+    Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
     PangoLayout* pl = piece.layout->Get();
-    if (from > 0) pango_layout_set_indent(pl, 0);  // only the line's start is indented
-    piece.endLine = pango_layout_get_line_count(pl);
+    if (continued) pango_layout_set_indent(pl, 0);  // only a line's start is indented
+    // The line kept is its text's (a paragraph separator at its end starts an empty one).
+    piece.endLine = pango_layout_get_line_count(pl) - (to < p.length && StartsLine(text_, p.start, to));
     piece.firstLine = piece.endLine - 1;
+    piece.lineBase = line;
     SealAcross(piece, bidi.Rtl());
-    piece.dx = from == 0 ? 0 : int(x - piece.left);
+    piece.dx = continued ? int(x - piece.left) : 0;
     x = piece.right + piece.dx;
     p.pieces.push_back(std::move(piece));
     from = to;
   }
-  // Every piece lowered to the line's baseline.
-  p.ascent = p.descent = 0;
-  for (const Piece& piece : p.pieces) {
-    p.ascent = std::max(p.ascent, piece.ascent);
-    p.descent = std::max(p.descent, piece.descent);
-  }
-  for (Piece& piece : p.pieces) {
-    piece.dy = p.ascent - piece.baseline;
-    piece.top = piece.above = 0;
-    piece.below = p.ascent + p.descent;
+  // Every piece lowered to its line's baseline, each line under the one before.
+  int64_t top = 0;
+  for (size_t a = 0, b = 0; a < p.pieces.size(); a = b) {
+    int ascent = 0, descent = 0;
+    for (b = a; b < p.pieces.size() && p.pieces[b].lineBase == p.pieces[a].lineBase; ++b) {
+      ascent = std::max(ascent, p.pieces[b].ascent);
+      descent = std::max(descent, p.pieces[b].descent);
+    }
+    if (a == 0) p.ascent = ascent, p.descent = descent;  // the first line's
+    for (size_t k = a; k < b; ++k) {
+      Piece& piece = p.pieces[k];
+      piece.dy = top + ascent - piece.baseline;
+      piece.top = piece.above = top;
+      piece.below = top + ascent + descent;
+    }
+    top += ascent + descent;
   }
 }
 
-// The old pieces across after the change from the one that starts at `at` here, when it
-// starts there as a piece made now would: moved on to `x`. How many were taken.
+// The old pieces across after the change from the one that starts at `at` here, on line
+// `line`, when it starts there as a piece made now would: moved on to `x`. How many were taken.
 size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at,
-                                      const ScriptContext& before, int64_t x) const {
+                                      const ScriptContext& before, int64_t x, int line) const {
   if (!reuse->after || !reuse->after->across || at == 0) return 0;
   std::vector<Piece>& old = reuse->after->pieces;
   const LONG was = at - reuse->shift;
   auto it = std::lower_bound(old.begin(), old.end(), was, [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
+  const bool continued = !StartsLine(text_, p.start, at);
   if (it == old.begin() || it == old.end() || it->textFrom != was || was < reuse->unchanged || !it->layout ||
       !it->scripts.SameState(before) ||
       g_unichar_get_script(gunichar(it->next)) !=
-          g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, true, before))))
+          g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, continued, before))))
     return 0;
-  const int64_t move = x - (it->left + it->dx);
+  // Those on its line move along; the lines after it start where they did.
+  const int64_t move = continued ? x - (it->left + it->dx) : 0;
+  const int first = it->lineBase;
   // A piece holding a tab measures its stop from where the line before it ends: moved along,
   // it is laid out again. One whose bidi marks or cut the edit changed too.
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
-    return (move != 0 && piece.spacer > 0) || !Apart(p, bidi, from) ||
-           piece.context != bidi.Context(from, to, true, to == p.length);
+    return (move != 0 && piece.lineBase == first && piece.spacer > 0) || !Apart(p, bidi, from) ||
+           piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length);
   });
   const size_t taken = size_t(stop - it);
   for (; it != stop; ++it) {
     Piece moved = std::move(*it);
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += reuse->shift;
-    moved.dx = int(moved.dx + move);
+    if (moved.lineBase == first) moved.dx = int(moved.dx + move);
+    moved.lineBase += line - first;
     p.pieces.push_back(std::move(moved));
   }
   return taken;
@@ -631,8 +671,9 @@ void RichTextLayout::SealAcross(Piece& piece, bool rtl) {
   pango_layout_iter_free(it);
   piece.ascent = piece.baseline - logical.y;
   piece.descent = logical.y + logical.height - piece.baseline;
-  PangoRectangle end;
-  pango_layout_index_to_pos(pl, piece.bytes.back(), &end);
+  PangoRectangle end;  // of its text, before a paragraph separator that ends it
+  const bool separated = piece.endLine < pango_layout_get_line_count(pl);
+  pango_layout_index_to_pos(pl, piece.bytes[piece.bytes.size() - 1 - separated], &end);
   piece.left = logical.x + piece.spacer;
   // (Right-to-left text ends on the left.)
   piece.right = rtl ? logical.x + logical.width : end.x;
@@ -1239,7 +1280,7 @@ void RichTextLayout::Measure(Paragraph& p, const PARAFORMAT2& pf) const {
   const int right = Pixels(pf.dxRightIndent);
   p.lines = 0;
   for (const Piece& piece : p.pieces) p.lines += piece.endLine - piece.firstLine;
-  if (p.across) p.lines = 1;
+  if (p.across) p.lines = p.pieces.back().lineBase + 1;
   // The union of the kept lines, rounded out to pixels as pango rounds a layout's extents
   // (whose own width leaves out the indent of an unwrapped layout's lines).
   int l = p.pieces.front().left + p.pieces.front().dx, r = p.pieces.front().right + p.pieces.front().dx;
@@ -1251,7 +1292,7 @@ void RichTextLayout::Measure(Paragraph& p, const PARAFORMAT2& pf) const {
   pango_layout_get_extents(p.pieces.back().layout->Get(), nullptr, &last);
   e.x = PANGO_PIXELS_FLOOR(l);
   e.width = PANGO_PIXELS_CEIL(r) - e.x;
-  e.height = p.across ? (p.ascent + p.descent + PANGO_SCALE - 1) / PANGO_SCALE
+  e.height = p.across ? int((p.pieces.back().below + PANGO_SCALE - 1) / PANGO_SCALE)
                       : int((p.pieces.back().dy + last.y + last.height + PANGO_SCALE - 1) / PANGO_SCALE);
   p.height = e.height;
   if (options_.wrapWidth > 0) {

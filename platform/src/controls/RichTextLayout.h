@@ -127,10 +127,11 @@ class RichTextLayout {
     int right = 0;
     int firstLine = 0;
     int lines = 0;
-    // An unwrapped line laid out in pieces across, each its own layout of one line (the last
-    // of the layout), shifted by the widths before it and lowered to the line's baseline.
+    // Unwrapped lines laid out in pieces across, each its own layout of one line (the last of
+    // the layout, or the one before a paragraph separator), shifted by the widths before it on
+    // its line (`lineBase`) and lowered to that line's baseline.
     bool across = false;
-    int ascent = 0, descent = 0;  // the line's, pango units
+    int ascent = 0, descent = 0;  // the first line's, pango units
   };
   struct Line {
     size_t paragraph;
@@ -200,13 +201,13 @@ class RichTextLayout {
   bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
   void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
   size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
-                        int64_t x) const;
+                        int64_t x, int line) const;
   LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const;
   bool Apart(const Paragraph& p, const Bidi& bidi, LONG cp) const;
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl);
-  static size_t PieceAtX(const Paragraph& p, int64_t units);
+  static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
   static bool Follows(const Paragraph& p, LONG to);

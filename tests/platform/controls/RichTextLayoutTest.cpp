@@ -341,6 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
                             -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
                       Mixed{"oneLineRightToLeftRaised", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true,
                             L"", L"w ", PFA_RIGHT, 12, CFE_SUPERSCRIPT, 260},
+                      // Lines started by paragraph separators, each cut across.
+                      Mixed{"oneLineSeparated", {L"word ", L"w ", L"12, ", L"(x) "}, -1, true, L"\u2029three", L"one two\u2029",
+                            PFA_LEFT, 12, CFE_BOLD, 260},
                       Mixed{"oneLineChinese", {L"\u4E0B\u8F7D", L"\u4E2D\u6587\uFF0C", L"12"}, -1, true, L"", L"", PFA_CENTER, 12, CFE_BOLD},
                       Mixed{"justifiedChineseWithHebrew", {L"\u4E0B\u8F7D", L"\u4E2D\u6587"}, 50, false, L"", L"\u05D0", PFA_JUSTIFY, 12},
                       // Embeddings, overrides and isolates closed within the paragraph; text
@@ -815,6 +818,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {Look{320, 0, 0}, Look{0, CFE_SUPERSCRIPT, 0}, Look{160, CFE_UNDERLINE, -80}}},
                       HitCase{"oneLineRightToLeft", L"w ", L"words \u05D1\u05D2 more \u05D3 12 ", -1, PFA_LEFT, 300, 0, 5,
                               {Look{320, 0, 0}, Look{0, CFE_BOLD, 0}}},
+                      HitCase{"linesSeparatedAcross", L"", L"words and\u2029more words ", -1, PFA_CENTER, 300, -200, 5,
+                              {Look{320, 0, 0}, Look{0, CFE_SUPERSCRIPT, 0}}},
                       // Lines closer than their height: a lowered line reaches below the raised one after it.
                       HitCase{"overlappingLines", L"abc\x000B", L"mmmm\x000B[\u8F7D\x000B", 95, PFA_LEFT, 0, 0, 4,
                               {Look{360, CFE_SUBSCRIPT, -56}, Look{300, CFE_SUPERSCRIPT, 0}}, 13}),
