@@ -598,6 +598,7 @@ struct Edit {
   const wchar_t* letters = nullptr;
   WORD align = PFA_LEFT;
   const wchar_t* lead = L"";
+  int width = 310;  // -1: unwrapped
 };
 
 const wchar_t* const kPasted =
@@ -624,7 +625,7 @@ TEST_P(RichTextLayoutEdit, LaysOutOnlyWhatChanged) {
   for (int i = 0; i < 3000 && !cycle; ++i)
     text += e.hebrew && i % 40 == 7 ? std::wstring(L"(\u05D0\u05D1\u05D2) ")
                                     : (i % 11 == 0 ? L"longerword" : L"w") + std::to_wstring(i) +
-                                          (i % 13 == 12 ? L"\t" : L" ");
+                                          (i % 13 == 12 && e.width > 0 ? L"\t" : L" ");  // (tabs across move)
   text += L"\rthe last one";
   jf::TextFormats formats;
   formats.Reset(LONG(text.size()));
@@ -640,7 +641,7 @@ TEST_P(RichTextLayoutEdit, LaysOutOnlyWhatChanged) {
   pf.wAlignment = e.align;
   formats.SetPara(LONG(text.find(L'\r', 18)), pf);
   RichTextLayout::Options options;
-  options.wrapWidth = 310;
+  options.wrapWidth = e.width;
   options.links = {CHARRANGE{30, 50}, CHARRANGE{9000, 9030}};
   const RichTextLayout before(text, formats, f.font.get(), options);
   const LONG at = e.at >= 1 ? LONG(e.at) : LONG(double(text.size()) * e.at);
@@ -696,7 +697,12 @@ INSTANTIATE_TEST_SUITE_P(Edits, RichTextLayoutEdit,
                                            Edit{"justifiedWord", 0.5, 0, L"q", false, 3, false, L"abcd", PFA_JUSTIFY},
                                            Edit{"chineseHebrew", 0.5, 0, L"\u6587", false, 3, false,
                                                 L"\u4E0B\u8F7D\u4E2D\u6587", PFA_LEFT, L"\u05D0"},
-                                           Edit{"chinese", 0.5, 0, L"\u6587", false, 3, false, L"\u4E0B\u8F7D\u4E2D\u6587"}),
+                                           Edit{"chinese", 0.5, 0, L"\u6587", false, 3, false, L"\u4E0B\u8F7D\u4E2D\u6587"},
+                                           // Unwrapped lines parted by paragraph separators, in pieces across.
+                                           Edit{"separatedLinesTyped", 0.5, 0, L"q", false, 3, false, nullptr, PFA_LEFT,
+                                                L"one two\u2029", -1},
+                                           Edit{"separatorTyped", 0.5, 0, L"\u2029", false, 3, false, nullptr, PFA_LEFT,
+                                                L"one two\u2029", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Embeddings nested deeper than the bidi algorithm keeps levels, then an isolate and an
