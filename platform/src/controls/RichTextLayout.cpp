@@ -33,6 +33,33 @@ constexpr wchar_t kLineBreak = 0x000B;      // a line break inside a paragraph
 constexpr wchar_t kLineSeparator = 0x2028;  // the same, as pango knows it
 constexpr wchar_t kParagraphSeparator = 0x2029;
 
+// The baseline pango stands the runs of a line on, by the script of its first run (as
+// harfbuzz names it for a horizontal line): 0 roman, 1 ideographic, 2 hanging.
+int BaselineOf(int script) {
+  switch (script) {
+    case G_UNICODE_SCRIPT_HAN: case G_UNICODE_SCRIPT_HIRAGANA: case G_UNICODE_SCRIPT_KATAKANA:
+    case G_UNICODE_SCRIPT_HANGUL: case G_UNICODE_SCRIPT_BOPOMOFO: case G_UNICODE_SCRIPT_TANGUT:
+    case G_UNICODE_SCRIPT_NUSHU: case G_UNICODE_SCRIPT_KHITAN_SMALL_SCRIPT:
+      return 1;
+    case G_UNICODE_SCRIPT_BENGALI: case G_UNICODE_SCRIPT_DEVANAGARI: case G_UNICODE_SCRIPT_GUJARATI:
+    case G_UNICODE_SCRIPT_GURMUKHI: case G_UNICODE_SCRIPT_TIBETAN: case G_UNICODE_SCRIPT_LIMBU:
+    case G_UNICODE_SCRIPT_SYLOTI_NAGRI: case G_UNICODE_SCRIPT_PHAGS_PA: case G_UNICODE_SCRIPT_MEETEI_MAYEK:
+    case G_UNICODE_SCRIPT_SHARADA: case G_UNICODE_SCRIPT_TAKRI: case G_UNICODE_SCRIPT_MODI:
+    case G_UNICODE_SCRIPT_SIDDHAM: case G_UNICODE_SCRIPT_TIRHUTA: case G_UNICODE_SCRIPT_MARCHEN:
+    case G_UNICODE_SCRIPT_NEWA: case G_UNICODE_SCRIPT_SOYOMBO: case G_UNICODE_SCRIPT_ZANABAZAR_SQUARE:
+    case G_UNICODE_SCRIPT_DOGRA: case G_UNICODE_SCRIPT_GUNJALA_GONDI:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+bool OneFont(const CHARFORMAT2W& a, const CHARFORMAT2W& b) {
+  constexpr DWORD kShape = CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
+  return &a == &b || (a.yHeight == b.yHeight && a.wWeight == b.wWeight && (a.dwEffects & kShape) == (b.dwEffects & kShape) &&
+                      wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
+}
+
 // Whether a line of an unwrapped paragraph starts at `cp`: pango starts one after each paragraph separator.
 bool StartsLine(const std::wstring& text, LONG start, LONG cp) {
   return cp == 0 || text[size_t(start + cp - 1)] == kParagraphSeparator;
@@ -470,7 +497,8 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
 // after a blank that no kerning crosses, half a piece's characters or more on, or after a
 // paragraph separator; after an edit, where an old piece after the change starts, so the rest
 // is taken over.
-LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const {
+LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line,
+                               const Reuse* reuse) const {
   LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
   const auto separator = std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, kParagraphSeparator);
   if (separator != text_.begin() + p.start + to) return LONG(separator - text_.begin()) - p.start + 1;
@@ -483,29 +511,48 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, 
     auto it = std::lower_bound(old.begin() + 1, old.end(), was,
                                [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
     if (it != old.end() && it->textFrom + reuse->shift - from <= 2 * LongestPiece() &&
-        AcrossCut(p, it->textFrom + reuse->shift) && Apart(p, bidi, it->textFrom + reuse->shift))
+        AcrossCut(p, it->textFrom + reuse->shift) && Apart(p, bidi, line, it->textFrom + reuse->shift))
       return it->textFrom + reuse->shift;
   }
-  while (!ends(to) && !(AcrossCut(p, to) && Apart(p, bidi, to))) ++to;
+  while (!ends(to) && !(AcrossCut(p, to) && Apart(p, bidi, line, to))) ++to;
   return to;
 }
 
-// Whether pango orders a left-to-right line holding right-to-left text so that all before `cp`
-// stands left of all after it, and the marks carry the levels into both pieces: pango reverses
-// the line run by run from its highest level down, and no run above the paragraph's level
-// reaches over a left-to-right letter outside any embedding, override or isolate (which stays
-// at that level).
-bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, LONG cp) const {
-  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) &&
-                         fribidi_get_bidi_type(FriBidiChar(text_[size_t(p.start + cp)])) == FRIBIDI_TYPE_LTR);
+// Whether a piece starting at `cp` stands on its line as in one layout. Pango stands every run
+// of a line on the baseline its first run's script names, as that run's font places it (the
+// roman one at 0 in any font): the piece's first run must name the same one and, but for the
+// roman one, be in the first run's script and font. And, in a left-to-right line holding
+// right-to-left text, all before `cp` must stand left of all after it, the marks carrying the
+// levels into both pieces: pango reverses the line run by run from its highest level down, and
+// no run above the paragraph's level reaches over a left-to-right letter outside any
+// embedding, override or isolate (which stays at that level).
+bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const {
+  if (StartsLine(text_, p.start, cp)) return true;
+  const wchar_t c = text_[size_t(p.start + cp)];
+  const int script = int(g_unichar_get_script(gunichar(c)));
+  if (script <= G_UNICODE_SCRIPT_INHERITED || BaselineOf(script) != BaselineOf(line.script) ||
+      (BaselineOf(script) != 0 &&
+       (script != line.script || !OneFont(formats_.CharAt(p.start + line.from), formats_.CharAt(p.start + cp)))))
+    return false;
+  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) && fribidi_get_bidi_type(FriBidiChar(c)) == FRIBIDI_TYPE_LTR);
+}
+
+// The line of pieces across that starts at `from`, the `index`th of its paragraph.
+RichTextLayout::AcrossLine RichTextLayout::LineFrom(const Paragraph& p, LONG from, int index) const {
+  AcrossLine line{from, int(G_UNICODE_SCRIPT_COMMON), index};
+  for (LONG i = from; i < p.length && text_[size_t(p.start + i)] != kParagraphSeparator; ++i) {
+    const int script = int(g_unichar_get_script(gunichar(text_[size_t(p.start + i)])));
+    if (script > G_UNICODE_SCRIPT_INHERITED) {
+      line.script = script;
+      break;
+    }
+  }
+  return line;
 }
 
 // Whether the characters at `cp` - 1 and `cp` are in one font.
 bool RichTextLayout::SameFont(const Paragraph& p, LONG cp) const {
-  const CHARFORMAT2W &a = formats_.CharAt(p.start + cp - 1), &b = formats_.CharAt(p.start + cp);
-  constexpr DWORD kShape = CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
-  return &a == &b || (a.yHeight == b.yHeight && a.wWeight == b.wWeight && (a.dwEffects & kShape) == (b.dwEffects & kShape) &&
-                      wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
+  return OneFont(formats_.CharAt(p.start + cp - 1), formats_.CharAt(p.start + cp));
 }
 
 // Whether a piece across may start at `cp`: where the font changes, or at a letter after a
@@ -554,25 +601,33 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   ScriptContext scripts;
   LONG from = 0, scriptsAt = 0;
   int64_t x = 0;  // where the line has come to, pango units
-  int line = 0;
+  AcrossLine line = LineFrom(p, 0, 0);
+  // The line the last of `p.pieces` is on.
+  auto lineOfLast = [&] {
+    auto first = std::find_if(p.pieces.rbegin(), p.pieces.rend(),
+                              [&](const Piece& piece) { return piece.lineBase != p.pieces.back().lineBase; });
+    return LineFrom(p, std::prev(first)->textFrom, p.pieces.back().lineBase);
+  };
   // The pieces laid out from text before the change hold.
   if (reuse->before && reuse->before->across) {
     std::vector<Piece>& old = reuse->before->pieces;
     size_t held = 0;
-    auto continued = [&](const Piece& piece) { return !StartsLine(text_, p.start, piece.textFrom); };
-    while (held + 1 < old.size() && old[held].textTo <= reuse->same && Apart(p, bidi, old[held].textTo) &&
-           old[held].context == bidi.Context(old[held].textFrom, old[held].textTo, continued(old[held]), false) &&
-           g_unichar_get_script(gunichar(old[held].next)) ==
-               g_unichar_get_script(gunichar(
-                   NextLetter(p, old[held].textFrom, old[held].textTo, continued(old[held]), old[held].scripts))))
-      ++held;
+    for (; held + 1 < old.size() && old[held].textTo <= reuse->same; ++held) {
+      const Piece& piece = old[held];
+      const bool continued = !StartsLine(text_, p.start, piece.textFrom);
+      if (!continued && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase);
+      if (!Apart(p, bidi, line, piece.textTo) || piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
+          g_unichar_get_script(gunichar(piece.next)) !=
+              g_unichar_get_script(gunichar(NextLetter(p, piece.textFrom, piece.textTo, continued, piece.scripts))))
+        break;
+    }
     if (held > 0) {
       from = scriptsAt = old[held].textFrom;
       scripts = old[held].scripts;  // of the same text before it
       x = old[held - 1].right + old[held - 1].dx;
-      line = old[held - 1].lineBase;
     }
     for (size_t k = 0; k < held; ++k) p.pieces.push_back(std::move(old[k]));
+    if (held > 0) line = lineOfLast();
   }
   while (from < p.length) {
     // Pango follows the scripts of each of its paragraphs afresh.
@@ -580,16 +635,16 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       if (scripts.Step(text_[size_t(p.start + scriptsAt)]), text_[size_t(p.start + scriptsAt)] == kParagraphSeparator)
         scripts = ScriptContext();
     const bool continued = !StartsLine(text_, p.start, from);
-    if (!continued && from > 0) x = 0, ++line;
+    if (!continued && from > 0) x = 0, line = LineFrom(p, from, line.index + 1);
     if (TakeOverAcross(p, bidi, reuse, from, scripts, x, line)) {
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
       from = back.textTo;
       x = back.right + back.dx;
-      line = back.lineBase;
+      if (back.lineBase != line.index) line = lineOfLast();
       continue;
     }
-    const LONG to = AcrossEnd(p, from, bidi, reuse);
+    const LONG to = AcrossEnd(p, from, bidi, line, reuse);
     const bool tabbed = continued && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
                                          text_.begin() + p.start + to;
     Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
@@ -598,7 +653,7 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     // The line kept is its text's (a paragraph separator at its end starts an empty one).
     piece.endLine = pango_layout_get_line_count(pl) - (to < p.length && StartsLine(text_, p.start, to));
     piece.firstLine = piece.endLine - 1;
-    piece.lineBase = line;
+    piece.lineBase = line.index;
     SealAcross(piece, bidi.Rtl());
     piece.dx = continued ? int(x - piece.left) : 0;
     x = piece.right + piece.dx;
@@ -624,10 +679,10 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   }
 }
 
-// The old pieces across after the change from the one that starts at `at` here, on line
-// `line`, when it starts there as a piece made now would: moved on to `x`. How many were taken.
+// The old pieces across after the change from the one that starts at `at` here, on `line`,
+// when it starts there as a piece made now would: moved on to `x`. How many were taken.
 size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at,
-                                      const ScriptContext& before, int64_t x, int line) const {
+                                      const ScriptContext& before, int64_t x, const AcrossLine& line) const {
   if (!reuse->after || !reuse->after->across || at == 0) return 0;
   std::vector<Piece>& old = reuse->after->pieces;
   const LONG was = at - reuse->shift;
@@ -645,7 +700,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   // it is laid out again. One whose bidi marks or cut the edit changed too.
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
-    return (move != 0 && piece.lineBase == first && piece.spacer > 0) || !Apart(p, bidi, from) ||
+    return (piece.lineBase == first && ((move != 0 && piece.spacer > 0) || !Apart(p, bidi, line, from))) ||
            piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length);
   });
   const size_t taken = size_t(stop - it);
@@ -653,7 +708,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
     Piece moved = std::move(*it);
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += reuse->shift;
     if (moved.lineBase == first) moved.dx = int(moved.dx + move);
-    moved.lineBase += line - first;
+    moved.lineBase += line.index - first;
     p.pieces.push_back(std::move(moved));
   }
   return taken;

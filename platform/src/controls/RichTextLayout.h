@@ -200,10 +200,17 @@ class RichTextLayout {
   LONG Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to) const;
   bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
   void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
+  // A line of pieces across: where it starts, the script of its first run, its place in its paragraph.
+  struct AcrossLine {
+    LONG from;
+    int script;
+    int index;
+  };
+  AcrossLine LineFrom(const Paragraph& p, LONG from, int index) const;
   size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
-                        int64_t x, int line) const;
-  LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const;
-  bool Apart(const Paragraph& p, const Bidi& bidi, LONG cp) const;
+                        int64_t x, const AcrossLine& line) const;
+  LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line, const Reuse* reuse) const;
+  bool Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const;
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl);

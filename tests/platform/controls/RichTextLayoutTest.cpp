@@ -341,6 +341,12 @@ INSTANTIATE_TEST_SUITE_P(
                             -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
                       Mixed{"oneLineRightToLeftRaised", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true,
                             L"", L"w ", PFA_RIGHT, 12, CFE_SUPERSCRIPT, 260},
+                      // Pango stands a line's runs on the baseline of its first run's script, in that
+                      // run's font: ideographs first (in one font), or Latin letters.
+                      Mixed{"oneLineBaselines", {L"\u4E0B\u8F7D ", L"\u05D0\u05D1 ", L"word ", L"\u4E2D "}, -1, true, L"", L"w ",
+                            PFA_LEFT, 12, CFE_BOLD, 260},
+                      Mixed{"oneLineIdeographsFirst", {L"\u4E0B\u8F7D ", L"\u05D0\u05D1 ", L"word ", L"\u4E2D "}, -1, true, L"",
+                            L"\u6587 ", PFA_LEFT, 12, CFE_UNDERLINE, 260},
                       // Lines started by paragraph separators, each cut across.
                       Mixed{"oneLineSeparated", {L"word ", L"w ", L"12, ", L"(x) "}, -1, true, L"\u2029three", L"one two\u2029",
                             PFA_LEFT, 12, CFE_BOLD, 260},
