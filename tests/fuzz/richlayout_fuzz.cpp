@@ -1,12 +1,13 @@
 // Random paragraphs (runs of sizes, raised and lowered runs, tabs, soft breaks, brackets,
 // alignments, indents, line spacing rules, Latin, Hebrew, Arabic and Chinese words, numbers,
-// wrapped or not, in one line (in one font too, its colours changing), with explicit bidi
-// controls, with right-to-left words in brackets, 64 open) laid out in small pieces and in one
-// layout: every line must break and stand as in one layout, and the paragraph measure the same;
-// every caret must stand, and every point hit, as in one layout. An edit laid out with the
-// layout before it must equal a layout made afresh as well, asked at the caret before the rest
-// of its paragraph is laid out and after. The script state followed for the pieces must give
-// each character the script pango's own iterator gives it.
+// wrapped or not, in one line (in one font too, its colours changing; or lines parted by
+// paragraph separators), with explicit bidi controls, with right-to-left words in brackets,
+// 64 open) laid out in small pieces and in one layout: every line must break and stand as in
+// one layout, and the paragraph measure the same; every caret must stand, and every point
+// hit, as in one layout. An edit laid out with the layout before it must equal a layout made
+// afresh as well, asked at the caret before the rest of its paragraph is laid out and after.
+// The script state followed for the pieces must give each character the script pango's own
+// iterator gives it.
 //
 // Multiples of a line are any twentieth: pango adds a layout's spaced lines in float, and the
 // pieces are summed from the same baselines, so they round as one layout does.
@@ -197,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const unsigned wrap = in.Next();
   const int width = wrap % 4 == 0 ? -1 : 20 + int(in.Next() % 300);
   // One unwrapped line of runs of one size, bold or not, tabs too, no break: nothing raised or
-  // lowered, or of several sizes and rises.
+  // lowered, or of several sizes and rises; or such lines parted by paragraph separators.
   const bool oneLine = wrap % 8 == 4, mixedLine = oneLine && (wrap & 0x10);
   explicitMarks = wrap % 16 == 5;
   bracketed = wrap % 16 == 13;
@@ -233,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned words = 1 + in.Next() % 6; words > 0; --words) {
       text += word();  // one byte after the other, in this order whatever the compiler
       const unsigned gap = in.Next() % 7;
-      text += kGaps[oneLine && gap == 4 ? 0 : gap];
+      // A line of one line breaks only at paragraph separators, in some.
+      text += oneLine && gap == 4 ? (wrap & 0x20 ? L"\u2029" : L" ") : kGaps[gap];
     }
     runs.push_back(Run{from, LONG(text.size()), cf});
   }

@@ -31,6 +31,39 @@ constexpr LONG kLinesPerPiece = 40;
 constexpr int kEagerPieces = 3;
 constexpr wchar_t kLineBreak = 0x000B;      // a line break inside a paragraph
 constexpr wchar_t kLineSeparator = 0x2028;  // the same, as pango knows it
+constexpr wchar_t kParagraphSeparator = 0x2029;
+
+// The baseline pango stands the runs of a line on, by the script of its first run (as
+// harfbuzz names it for a horizontal line): 0 roman, 1 ideographic, 2 hanging.
+int BaselineOf(int script) {
+  switch (script) {
+    case G_UNICODE_SCRIPT_HAN: case G_UNICODE_SCRIPT_HIRAGANA: case G_UNICODE_SCRIPT_KATAKANA:
+    case G_UNICODE_SCRIPT_HANGUL: case G_UNICODE_SCRIPT_BOPOMOFO: case G_UNICODE_SCRIPT_TANGUT:
+    case G_UNICODE_SCRIPT_NUSHU: case G_UNICODE_SCRIPT_KHITAN_SMALL_SCRIPT:
+      return 1;
+    case G_UNICODE_SCRIPT_BENGALI: case G_UNICODE_SCRIPT_DEVANAGARI: case G_UNICODE_SCRIPT_GUJARATI:
+    case G_UNICODE_SCRIPT_GURMUKHI: case G_UNICODE_SCRIPT_TIBETAN: case G_UNICODE_SCRIPT_LIMBU:
+    case G_UNICODE_SCRIPT_SYLOTI_NAGRI: case G_UNICODE_SCRIPT_PHAGS_PA: case G_UNICODE_SCRIPT_MEETEI_MAYEK:
+    case G_UNICODE_SCRIPT_SHARADA: case G_UNICODE_SCRIPT_TAKRI: case G_UNICODE_SCRIPT_MODI:
+    case G_UNICODE_SCRIPT_SIDDHAM: case G_UNICODE_SCRIPT_TIRHUTA: case G_UNICODE_SCRIPT_MARCHEN:
+    case G_UNICODE_SCRIPT_NEWA: case G_UNICODE_SCRIPT_SOYOMBO: case G_UNICODE_SCRIPT_ZANABAZAR_SQUARE:
+    case G_UNICODE_SCRIPT_DOGRA: case G_UNICODE_SCRIPT_GUNJALA_GONDI:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+bool OneFont(const CHARFORMAT2W& a, const CHARFORMAT2W& b) {
+  constexpr DWORD kShape = CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
+  return &a == &b || (a.yHeight == b.yHeight && a.wWeight == b.wWeight && (a.dwEffects & kShape) == (b.dwEffects & kShape) &&
+                      wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
+}
+
+// Whether a line of an unwrapped paragraph starts at `cp`: pango starts one after each paragraph separator.
+bool StartsLine(const std::wstring& text, LONG start, LONG cp) {
+  return cp == 0 || text[size_t(start + cp - 1)] == kParagraphSeparator;
+}
 constexpr wchar_t kWordJoiner = 0x2060;     // nothing at all, to start a piece in the paragraph's font
 constexpr wchar_t kObject = 0xFFFC;          // a blank of a given width (as an object's place)
 constexpr wchar_t kEmbedding = 0x202A, kPopFormat = 0x202C;
@@ -317,8 +350,10 @@ void RichTextLayout::Stack() const {
     p.y = y;
     y += p.total;
     p.firstLine = int(lines_.size());
-    for (size_t k = 0; k < (p.across ? 1 : p.pieces.size()); ++k)
+    for (size_t k = 0; k < p.pieces.size(); ++k) {
+      if (p.across && k > 0 && p.pieces[k].lineBase == p.pieces[k - 1].lineBase) continue;  // one line across
       for (int l = p.pieces[k].firstLine; l < p.pieces[k].endLine; ++l) lines_.push_back(Line{i, k, l});
+    }
     width_ = std::max(width_, p.right);
   }
   height_ = y;
@@ -407,11 +442,10 @@ std::string RichTextLayout::KeyOf(LONG start, LONG end, const std::string& look)
 }
 
 void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
-  Bidi bidi(text_, p.start, p.length);
+  const Bidi bidi(text_, p.start, p.length);
   // Unwrapped lines stand by the direction of their own bidi paragraph.
   const bool split = p.length > LongestPiece() && !bidi.Whole() && !(bidi.Separated() && options_.wrapWidth <= 0);
   if (split && Across(p, pf, bidi)) {
-    if (bidi.Rtl()) bidi.Resolve(text_, p.start);
     LayOutAcross(p, pf, bidi, reuse);
   } else if (split && LayOutPieces(p, pf, bidi, reuse)) {
     // Unwrapped lines of a right-to-left paragraph stand at the right of its widest line, as
@@ -436,9 +470,10 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
   p.pieces.push_back(std::move(whole));
 }
 
-// Whether a paragraph goes to pango in pieces across: one unwrapped line in one face (tabs
-// too, in left-to-right text: a piece holding one starts with the width of the line before
-// it, from which pango measures the stop) and no spacing rule that pango applies. Sizes and
+// Whether a paragraph goes to pango in pieces across: unwrapped lines in one face (tabs too, in
+// left-to-right text: a piece holding one starts with the width of the line before it, from
+// which pango measures the stop) and no spacing rule that pango applies. Each paragraph
+// separator in left-to-right text starts a line, as a paragraph of pango's own. Sizes and
 // rises may mix: pango's line reaches as high and as low as the highest and lowest of its
 // runs, each raised by its rise, and stands them all on its one baseline, as the pieces are.
 // Right-to-left words in a left-to-right line are cut where pango's order of the whole line
@@ -461,53 +496,84 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
   for (LONG i = p.start; i < p.start + p.length; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
-    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029 || (c == L'\t' && bidi.Rtl()))
+    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || (c == L'\t' && bidi.Rtl()))
+      return false;
+    // A paragraph separator starts a line (no empty one: pango measures it in a font of its own).
+    if (c == kParagraphSeparator && (bidi.Rtl() || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
+                                     text_[size_t(i) + 1] == kParagraphSeparator))
       return false;
   }
   return true;
 }
 
 // A piece across ends where the font changes (pango shapes no glyphs over such a change), or
-// after a blank that no kerning crosses, half a piece's characters or more on; after an edit,
-// where an old piece after the change starts, so the rest is taken over.
-LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const {
+// after a blank that no kerning crosses, half a piece's characters or more on, or after a
+// paragraph separator; after an edit, where an old piece after the change starts, so the rest
+// is taken over.
+LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line,
+                               const Reuse* reuse) const {
   LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
-  // The first piece holds the first letter of a script (one after its text would stand on its line).
-  while (from == 0 && to < p.length && NextLetter(p, 0, to, false, ScriptContext())) ++to;
+  const auto separator = std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, kParagraphSeparator);
+  if (separator != text_.begin() + p.start + to) return LONG(separator - text_.begin()) - p.start + 1;
+  auto ends = [&](LONG at) { return at >= p.length || StartsLine(text_, p.start, at); };
+  // The first piece of a line holds the first letter of a script (one after its text would stand on its line).
+  while (StartsLine(text_, p.start, from) && !ends(to) && NextLetter(p, from, to, false, ScriptContext())) ++to;
   if (reuse && reuse->after && reuse->after->across && to < p.length) {
     const std::vector<Piece>& old = reuse->after->pieces;
     const LONG was = std::max(reuse->unchanged, to - reuse->shift);
     auto it = std::lower_bound(old.begin() + 1, old.end(), was,
                                [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
     if (it != old.end() && it->textFrom + reuse->shift - from <= 2 * LongestPiece() &&
-        AcrossCut(p, it->textFrom + reuse->shift) && Apart(bidi, it->textFrom + reuse->shift))
+        AcrossCut(p, it->textFrom + reuse->shift) && Apart(p, bidi, line, it->textFrom + reuse->shift))
       return it->textFrom + reuse->shift;
   }
-  while (to < p.length && !(AcrossCut(p, to) && Apart(bidi, to))) ++to;
+  while (!ends(to) && !(AcrossCut(p, to) && Apart(p, bidi, line, to))) ++to;
   return to;
 }
 
-// Whether pango orders a left-to-right line holding right-to-left text so that all before `cp`
-// stands left of all after it: no run above the paragraph's level reaches over `cp` (the line is
-// reversed run by run, from the highest level down), and the marks carry the levels into both
-// pieces.
-bool RichTextLayout::Apart(const Bidi& bidi, LONG cp) {
-  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) && std::min(bidi.LevelAt(cp - 1), bidi.LevelAt(cp)) == 0);
+// Whether a piece starting at `cp` stands on its line as in one layout. Pango stands every run
+// of a line on the baseline its first run's script names, as that run's font places it (the
+// roman one at 0 in any font): the piece's first run must name the same one and, but for the
+// roman one, be in the first run's script and font. And, in a left-to-right line holding
+// right-to-left text, all before `cp` must stand left of all after it, the marks carrying the
+// levels into both pieces: pango reverses the line run by run from its highest level down, and
+// no run above the paragraph's level reaches over a left-to-right letter outside any
+// embedding, override or isolate (which stays at that level).
+bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const {
+  if (StartsLine(text_, p.start, cp)) return true;
+  const wchar_t c = text_[size_t(p.start + cp)];
+  const int script = int(g_unichar_get_script(gunichar(c)));
+  if (script <= G_UNICODE_SCRIPT_INHERITED || BaselineOf(script) != BaselineOf(line.script) ||
+      (BaselineOf(script) != 0 &&
+       (script != line.script || !OneFont(formats_.CharAt(p.start + line.from), formats_.CharAt(p.start + cp)))))
+    return false;
+  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) && fribidi_get_bidi_type(FriBidiChar(c)) == FRIBIDI_TYPE_LTR);
+}
+
+// The line of pieces across that starts at `from`, the `index`th of its paragraph.
+RichTextLayout::AcrossLine RichTextLayout::LineFrom(const Paragraph& p, LONG from, int index) const {
+  AcrossLine line{from, int(G_UNICODE_SCRIPT_COMMON), index};
+  for (LONG i = from; i < p.length && text_[size_t(p.start + i)] != kParagraphSeparator; ++i) {
+    const int script = int(g_unichar_get_script(gunichar(text_[size_t(p.start + i)])));
+    if (script > G_UNICODE_SCRIPT_INHERITED) {
+      line.script = script;
+      break;
+    }
+  }
+  return line;
 }
 
 // Whether the characters at `cp` - 1 and `cp` are in one font.
 bool RichTextLayout::SameFont(const Paragraph& p, LONG cp) const {
-  const CHARFORMAT2W &a = formats_.CharAt(p.start + cp - 1), &b = formats_.CharAt(p.start + cp);
-  constexpr DWORD kShape = CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
-  return &a == &b || (a.yHeight == b.yHeight && a.wWeight == b.wWeight && (a.dwEffects & kShape) == (b.dwEffects & kShape) &&
-                      wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
+  return OneFont(formats_.CharAt(p.start + cp - 1), formats_.CharAt(p.start + cp));
 }
 
 // Whether a piece across may start at `cp`: where the font changes, or at a letter after a
 // blank in one font whose glyphs stand alone as they stand together (no kerning or ligature
 // joins the blank to the letters beside it: pango shapes one font's text as one run).
 bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
-  if (text_[size_t(p.start + cp)] == L'\t') return false;  // its font is that of the text before it
+  // A tab's font is that of the text before it; a paragraph separator ends its line's text.
+  if (text_[size_t(p.start + cp)] == L'\t' || text_[size_t(p.start + cp)] == kParagraphSeparator) return false;
   if (!SameFont(p, cp)) return true;
   const wchar_t blank = text_[size_t(p.start + cp - 1)], letter = text_[size_t(p.start + cp)];
   if (blank != L' ' || letter == L' ' || !OwnFont(letter)) return false;
@@ -548,84 +614,114 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   ScriptContext scripts;
   LONG from = 0, scriptsAt = 0;
   int64_t x = 0;  // where the line has come to, pango units
+  AcrossLine line = LineFrom(p, 0, 0);
+  // The line the last of `p.pieces` is on.
+  auto lineOfLast = [&] {
+    auto first = std::find_if(p.pieces.rbegin(), p.pieces.rend(),
+                              [&](const Piece& piece) { return piece.lineBase != p.pieces.back().lineBase; });
+    return LineFrom(p, std::prev(first)->textFrom, p.pieces.back().lineBase);
+  };
   // The pieces laid out from text before the change hold.
   if (reuse->before && reuse->before->across) {
     std::vector<Piece>& old = reuse->before->pieces;
     size_t held = 0;
-    while (held + 1 < old.size() && old[held].textTo <= reuse->same && Apart(bidi, old[held].textTo) &&
-           old[held].context == bidi.Context(old[held].textFrom, old[held].textTo, held > 0, false) &&
-           g_unichar_get_script(gunichar(old[held].next)) ==
-               g_unichar_get_script(gunichar(NextLetter(p, old[held].textFrom, old[held].textTo, held > 0, old[held].scripts))))
-      ++held;
+    for (; held + 1 < old.size() && old[held].textTo <= reuse->same; ++held) {
+      const Piece& piece = old[held];
+      const bool continued = !StartsLine(text_, p.start, piece.textFrom);
+      if (!continued && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase);
+      if (!Apart(p, bidi, line, piece.textTo) || piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
+          g_unichar_get_script(gunichar(piece.next)) !=
+              g_unichar_get_script(gunichar(NextLetter(p, piece.textFrom, piece.textTo, continued, piece.scripts))))
+        break;
+    }
     if (held > 0) {
       from = scriptsAt = old[held].textFrom;
       scripts = old[held].scripts;  // of the same text before it
       x = old[held - 1].right + old[held - 1].dx;
     }
     for (size_t k = 0; k < held; ++k) p.pieces.push_back(std::move(old[k]));
+    if (held > 0) line = lineOfLast();
   }
   while (from < p.length) {
-    for (; scriptsAt < from; ++scriptsAt) scripts.Step(text_[size_t(p.start + scriptsAt)]);
-    if (TakeOverAcross(p, bidi, reuse, from, scripts, x)) {
+    // Pango follows the scripts of each of its paragraphs afresh.
+    for (; scriptsAt < from; ++scriptsAt)
+      if (scripts.Step(text_[size_t(p.start + scriptsAt)]), text_[size_t(p.start + scriptsAt)] == kParagraphSeparator)
+        scripts = ScriptContext();
+    const bool continued = !StartsLine(text_, p.start, from);
+    if (!continued && from > 0) x = 0, line = LineFrom(p, from, line.index + 1);
+    if (TakeOverAcross(p, bidi, reuse, from, scripts, x, line)) {
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
       from = back.textTo;
       x = back.right + back.dx;
+      if (back.lineBase != line.index) line = lineOfLast();
       continue;
     }
-    const LONG to = AcrossEnd(p, from, bidi, reuse);
-    const bool tabbed = from > 0 && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
-                                        text_.begin() + p.start + to;
-    Piece piece = MakePiece(p, pf, from, to, from > 0, bidi, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
+    const LONG to = AcrossEnd(p, from, bidi, line, reuse);
+    const bool tabbed = continued && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
+                                         text_.begin() + p.start + to;
+    Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
     PangoLayout* pl = piece.layout->Get();
-    if (from > 0) pango_layout_set_indent(pl, 0);  // only the line's start is indented
-    piece.endLine = pango_layout_get_line_count(pl);
+    if (continued) pango_layout_set_indent(pl, 0);  // only a line's start is indented
+    // The line kept is its text's (a paragraph separator at its end starts an empty one).
+    piece.endLine = pango_layout_get_line_count(pl) - (to < p.length && StartsLine(text_, p.start, to));
     piece.firstLine = piece.endLine - 1;
+    piece.lineBase = line.index;
     SealAcross(piece, bidi.Rtl());
-    piece.dx = from == 0 ? 0 : int(x - piece.left);
+    piece.dx = continued ? int(x - piece.left) : 0;
     x = piece.right + piece.dx;
     p.pieces.push_back(std::move(piece));
     from = to;
   }
-  // Every piece lowered to the line's baseline.
-  p.ascent = p.descent = 0;
-  for (const Piece& piece : p.pieces) {
-    p.ascent = std::max(p.ascent, piece.ascent);
-    p.descent = std::max(p.descent, piece.descent);
-  }
-  for (Piece& piece : p.pieces) {
-    piece.dy = p.ascent - piece.baseline;
-    piece.top = piece.above = 0;
-    piece.below = p.ascent + p.descent;
+  // Every piece lowered to its line's baseline, each line under the one before.
+  int64_t top = 0;
+  for (size_t a = 0, b = 0; a < p.pieces.size(); a = b) {
+    int ascent = 0, descent = 0;
+    for (b = a; b < p.pieces.size() && p.pieces[b].lineBase == p.pieces[a].lineBase; ++b) {
+      ascent = std::max(ascent, p.pieces[b].ascent);
+      descent = std::max(descent, p.pieces[b].descent);
+    }
+    if (a == 0) p.ascent = ascent, p.descent = descent;  // the first line's
+    for (size_t k = a; k < b; ++k) {
+      Piece& piece = p.pieces[k];
+      piece.dy = top + ascent - piece.baseline;
+      piece.top = piece.above = top;
+      piece.below = top + ascent + descent;
+    }
+    top += ascent + descent;
   }
 }
 
-// The old pieces across after the change from the one that starts at `at` here, when it
-// starts there as a piece made now would: moved on to `x`. How many were taken.
+// The old pieces across after the change from the one that starts at `at` here, on `line`,
+// when it starts there as a piece made now would: moved on to `x`. How many were taken.
 size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at,
-                                      const ScriptContext& before, int64_t x) const {
+                                      const ScriptContext& before, int64_t x, const AcrossLine& line) const {
   if (!reuse->after || !reuse->after->across || at == 0) return 0;
   std::vector<Piece>& old = reuse->after->pieces;
   const LONG was = at - reuse->shift;
   auto it = std::lower_bound(old.begin(), old.end(), was, [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
+  const bool continued = !StartsLine(text_, p.start, at);
   if (it == old.begin() || it == old.end() || it->textFrom != was || was < reuse->unchanged || !it->layout ||
       !it->scripts.SameState(before) ||
       g_unichar_get_script(gunichar(it->next)) !=
-          g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, true, before))))
+          g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, continued, before))))
     return 0;
-  const int64_t move = x - (it->left + it->dx);
+  // Those on its line move along; the lines after it start where they did.
+  const int64_t move = continued ? x - (it->left + it->dx) : 0;
+  const int first = it->lineBase;
   // A piece holding a tab measures its stop from where the line before it ends: moved along,
   // it is laid out again. One whose bidi marks or cut the edit changed too.
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
-    return (move != 0 && piece.spacer > 0) || !Apart(bidi, from) ||
-           piece.context != bidi.Context(from, to, true, to == p.length);
+    return (piece.lineBase == first && ((move != 0 && piece.spacer > 0) || !Apart(p, bidi, line, from))) ||
+           piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length);
   });
   const size_t taken = size_t(stop - it);
   for (; it != stop; ++it) {
     Piece moved = std::move(*it);
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += reuse->shift;
-    moved.dx = int(moved.dx + move);
+    if (moved.lineBase == first) moved.dx = int(moved.dx + move);
+    moved.lineBase += line.index - first;
     p.pieces.push_back(std::move(moved));
   }
   return taken;
@@ -643,8 +739,9 @@ void RichTextLayout::SealAcross(Piece& piece, bool rtl) {
   pango_layout_iter_free(it);
   piece.ascent = piece.baseline - logical.y;
   piece.descent = logical.y + logical.height - piece.baseline;
-  PangoRectangle end;
-  pango_layout_index_to_pos(pl, piece.bytes.back(), &end);
+  PangoRectangle end;  // of its text, before a paragraph separator that ends it
+  const bool separated = piece.endLine < pango_layout_get_line_count(pl);
+  pango_layout_index_to_pos(pl, piece.bytes[piece.bytes.size() - 1 - separated], &end);
   piece.left = logical.x + piece.spacer;
   // (Right-to-left text ends on the left.)
   piece.right = rtl ? logical.x + logical.width : end.x;
@@ -1317,7 +1414,7 @@ void RichTextLayout::Measure(Paragraph& p, const PARAFORMAT2& pf) const {
   const int right = Pixels(pf.dxRightIndent);
   p.lines = 0;
   for (const Piece& piece : p.pieces) p.lines += piece.endLine - piece.firstLine;
-  if (p.across) p.lines = 1;
+  if (p.across) p.lines = p.pieces.back().lineBase + 1;
   // The union of the kept lines, rounded out to pixels as pango rounds a layout's extents
   // (whose own width leaves out the indent of an unwrapped layout's lines).
   int l = p.pieces.front().left + p.pieces.front().dx, r = p.pieces.front().right + p.pieces.front().dx;
@@ -1329,7 +1426,7 @@ void RichTextLayout::Measure(Paragraph& p, const PARAFORMAT2& pf) const {
   pango_layout_get_extents(p.pieces.back().layout->Get(), nullptr, &last);
   e.x = PANGO_PIXELS_FLOOR(l);
   e.width = PANGO_PIXELS_CEIL(r) - e.x;
-  e.height = p.across ? (p.ascent + p.descent + PANGO_SCALE - 1) / PANGO_SCALE
+  e.height = p.across ? int((p.pieces.back().below + PANGO_SCALE - 1) / PANGO_SCALE)
                       : int((p.pieces.back().dy + last.y + last.height + PANGO_SCALE - 1) / PANGO_SCALE);
   p.height = e.height;
   if (options_.wrapWidth > 0) {

@@ -127,10 +127,11 @@ class RichTextLayout {
     int right = 0;
     int firstLine = 0;
     int lines = 0;
-    // An unwrapped line laid out in pieces across, each its own layout of one line (the last
-    // of the layout), shifted by the widths before it and lowered to the line's baseline.
+    // Unwrapped lines laid out in pieces across, each its own layout of one line (the last of
+    // the layout, or the one before a paragraph separator), shifted by the widths before it on
+    // its line (`lineBase`) and lowered to that line's baseline.
     bool across = false;
-    int ascent = 0, descent = 0;  // the line's, pango units
+    int ascent = 0, descent = 0;  // the first line's, pango units
   };
   struct Line {
     size_t paragraph;
@@ -202,14 +203,21 @@ class RichTextLayout {
   LONG Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to) const;
   bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
   void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
+  // A line of pieces across: where it starts, the script of its first run, its place in its paragraph.
+  struct AcrossLine {
+    LONG from;
+    int script;
+    int index;
+  };
+  AcrossLine LineFrom(const Paragraph& p, LONG from, int index) const;
   size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
-                        int64_t x) const;
-  LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const;
-  static bool Apart(const Bidi& bidi, LONG cp);
+                        int64_t x, const AcrossLine& line) const;
+  LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line, const Reuse* reuse) const;
+  bool Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const;
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl);
-  static size_t PieceAtX(const Paragraph& p, int64_t units);
+  static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
   static bool Follows(const Paragraph& p, LONG to);

@@ -108,7 +108,6 @@ class RichTextLayout::Bidi {
   // Whether pieces must be checked, and the level pango resolves a character of the paragraph to.
   bool Checked() const { return checked_; }
   int LevelAt(LONG i) const { return levels_[size_t(i)]; }
-  void Resolve(const std::wstring& text, LONG start);  // those levels (pieces across need them too)
   bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   bool Rtl() const { return rtl_; }
   bool RightToLeftFirst() const { return rtl_ && base_[0] == kRightToLeftMark; }  // the paragraph's direction
@@ -179,6 +178,8 @@ class RichTextLayout::Bidi {
   void Tangle(const std::vector<char>& isolates);
   std::vector<LONG> Innermost(const std::vector<LONG>& opener) const;
   void Marks(Pairs& pairs);
+
+  void Resolve(const std::wstring& text, LONG start);
 
   bool rtl_ = false;
   bool whole_ = false;
