@@ -71,7 +71,9 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   std::vector<Entry> stack;
   std::vector<Run> runs;  // of the isolates open, each going on after its isolate
   int lastLevel = 0;
+  size_t opened = 0;  // isolates, in this bidi paragraph
   auto begin = [&](LONG i) {
+    opened = 0;
     lastLevel = base_[size_t(i)] == kRightToLeftMark;
     stack.assign(1, Entry{lastLevel, false, false, -1});
     runs.assign(1, Run());
@@ -94,9 +96,12 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   begin(0);
   for (LONG i = 0; i < length_; ++i) {
     outer_[size_t(i)] = stack.size() == 1;
-    // Inside an embedding, override or isolate, a piece starts with the mark of its run.
+    // Inside an embedding, override or isolate, a piece starts with the mark of its run; not
+    // in an isolate after another one closed (fribidi pairs brackets of one in the other).
     const int node = inside_[size_t(i)] = stack.back().node;
-    if (node >= 0 && !runs.back().steered && !openers_[size_t(node)].first) inner_[size_t(i)] = runs.back().last;
+    if (node >= 0 && !runs.back().steered && !openers_[size_t(node)].first &&
+        (runs.size() == 1 || opened < runs.size()))
+      inner_[size_t(i)] = runs.back().last;
     const FriBidiCharType t = types_[size_t(i)];
     const int top = stack.back().level;
     if (t == FRIBIDI_TYPE_BS) {
@@ -132,6 +137,10 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
       if (separated_) return false;  // pango resolves each bidi paragraph alone
       pairing = false;
       checked_ = true;
+      // A piece that starts among the brackets open holds too few to stop there.
+      const LONG o = run.open.front().second;
+      ++pairs->across[size_t(o) + 1], --pairs->across[size_t(i) + 1];
+      ++pairs->mixed[size_t(o) + 1], --pairs->mixed[size_t(i) + 1];
     }
     // (an override makes every character a letter of its direction)
     if (const wchar_t mark = stack.back().override ? ((level & 1) ? kRightToLeftMark : kLeftToRightMark) : Mark(t))
@@ -141,6 +150,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI) {
       isolates[size_t(i)] = 1;
       open(t, i, raised, true);
+      ++opened;
       runs.emplace_back();
     }
   }
@@ -262,7 +272,7 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs) {
       before_[size_t(i)] = inner_[size_t(i)];
       cut_[size_t(i)] = clear && inner_[size_t(i)] && (spaced || strong) && Alike(i, ends_[size_t(i)]);
       mark_[size_t(i)] = Mark(type);
-      end_[size_t(i)] = clear && Mark(type);
+      end_[size_t(i)] = clear && Mark(type) && inner_[size_t(i)];
     } else {
       if (const wchar_t mark = Mark(type)) {
         mark_[size_t(i)] = mark;
