@@ -177,6 +177,8 @@ class RichTextLayout::Bidi {
   bool Alike(LONG from, LONG to) const;
   bool Scan(const std::wstring& text, LONG start, Pairs* pairs);
   bool Match(Run& run, FriBidiBracketType bracket, LONG i, Pairs* pairs) const;
+  int Open(wchar_t c, FriBidiCharType t, int parent);
+  static void Follow(Run& run, FriBidiCharType t, wchar_t overriding, bool paired, wchar_t* any);
   void Tangle(const std::vector<char>& isolates);
   std::vector<LONG> Innermost(const std::vector<LONG>& opener) const;
   void Marks(Pairs& pairs);
