@@ -1314,8 +1314,8 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
     part += bidi.Rtl() ? kEmbedding + scripts + kPopFormat : scripts;
     piece.samplesTo = bytesOf(part);
     // (the embeddings, overrides and isolates the lead opens stay open)
-    std::remove_copy_if(lead.begin(), lead.end(), std::back_inserter(part),
-                        [](wchar_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); });
+    for (wchar_t c : lead)
+      if (!(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069)) part += c;
   }
   if (continued) part += kLineSeparator;
   if (spacer > 0) part += kObject;
@@ -1469,6 +1469,9 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
       small.yHeight = kTwipsPerPixel;
       small.dwEffects &= ~DWORD(CFE_SUBSCRIPT | CFE_SUPERSCRIPT);
       font(small, piece.samplesFrom, piece.samplesTo);
+      // No width either: many brackets open (each one a sample) would wrap the marks' line.
+      PangoRectangle none = {0, 0, 0, 0};
+      Add(list, pango_attr_shape_new(&none, &none), piece.samplesFrom, piece.samplesTo);
       font(first, piece.samplesTo, byteOf(begin));
     }
   }

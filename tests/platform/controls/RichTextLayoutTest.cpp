@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                             L"(", PFA_LEFT, 12},
                       // Latin words and numbers among them: the pair still resolves as right to left.
                       // Past the 63 brackets open that fribidi follows it pairs none: closing ones after 64 in a row.
-                      Mixed{"bracketsPastTheDeepest", {L"w ", L"\u05D0\u05D1 ", L"x) ", L"12 ", L"\u05D2] ", L"}, "}, 300, true, L"",
+                      Mixed{"bracketsPastTheDeepest", {L"w ", L"\u05D0\u05D1 ", L"x) ", L"12 ", L"\u05D2] ", L"}, "}, 40, true, L"",
                             L"\u05D3 ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ",
                             PFA_LEFT, 12},
                       Mixed{"latinInRightToLeftBrackets", {L"\u05D0\u05D1\u05D2 ", L"q ", L"(w) ", L"12, ", L"\u05D4\u05D5 "}, 40, false,
