@@ -1059,13 +1059,20 @@ size_t RichTextLayout::Meet(const Piecing& s, Piece& piece, const std::vector<LO
   const int count = int(starts.size());
   // (a line the text ends on, before the trail's line, may be cut short: it meets none)
   const bool last = piece.textTo == s.p.length;
+  // An old piece that starts with a blank or mark gave it the font of the text before it then.
+  auto fontAlike = [&](const Piece& old, LONG cp) {
+    if (OwnFont(text_[size_t(s.p.start + cp)])) return true;
+    const PangoItem* now = ItemAt(piece.layout->Get(), piece.bytes[size_t(cp - piece.textFrom)]);
+    const PangoItem* then = ItemAt(old.layout->Get(), old.bytes[0]);
+    return now && then && now->analysis.font == then->analysis.font;
+  };
   for (int k = std::max(1, piece.firstLine); s.after && k + 1 < count && (last || starts[size_t(k) + 1] < piece.textTo);
        ++k) {
     const size_t j = FirstAfter(s, starts[size_t(k)]);
     if (j < s.after->size() && (*s.after)[j].textFrom + s.reuse->shift == starts[size_t(k)] &&
         (*s.after)[j].from + s.reuse->shift == starts[size_t(k) + 1] && (*s.after)[j].layout &&
         SameStart(s, (*s.after)[j], s.reuse->shift, true, ScriptsBefore(s, starts[size_t(k)])) &&
-        SummedAlike(piece, k, (*s.after)[j])) {
+        SummedAlike(piece, k, (*s.after)[j]) && fontAlike((*s.after)[j], starts[size_t(k)])) {
       piece.endLine = k + 1;
       piece.to = starts[size_t(k) + 1];
       return j;
