@@ -1074,8 +1074,9 @@ bool RichTextLayout::KeepLines(const Piecing& s, Piece& piece, LONG to, bool fir
   };
   // Where the next piece may start (on this one's last line kept); in a paragraph with
   // right-to-left text, where marks carry the bidi state over. Pango gives blanks, tabs and
-  // format marks the font of the text before them, which a piece's shared line has not: that
-  // line starts with a character of a font of its own.
+  // format marks a font of the text around them, which a piece's shared line has not before
+  // it: that line starts with a character of a font of its own, or one the next piece gives
+  // the font it has here.
   // A shared line that starts one of pango's paragraphs (the first line too) is indented as a
   // first line in one layout, but as a later one after the next piece's line separator.
   const bool indented = pango_layout_get_indent(pl) != 0;
@@ -1126,9 +1127,9 @@ LONG RichTextLayout::GoesOn(const Paragraph& p, LONG to) const {
 }
 
 // Whether a piece starting at `cp`, a blank or mark, gives it the font `piece` gives it. One
-// layout gives it the font of the text before it in its run; a piece starts a run with it,
-// which takes the font of its first character of a font of its own, or, with none, of a blank
-// in its font.
+// layout gives it a font of the text around it in its run (mostly the one before it); a piece
+// starts a run with it, which takes the font of its first character of a font of its own, or,
+// with none, that of a blank alone in its format.
 bool RichTextLayout::StartsInFont(const Paragraph& p, const Piece& piece, LONG cp) const {
   PangoLayout* pl = piece.layout->Get();
   auto itemAt = [&](LONG i) { return ItemAt(pl, piece.bytes[size_t(i - piece.textFrom)]); };
@@ -1137,10 +1138,13 @@ bool RichTextLayout::StartsInFont(const Paragraph& p, const Piece& piece, LONG c
   const LONG end = RunEnd(formats_, p.start + cp, p.start + piece.textTo) - p.start;
   LONG i = cp + 1;
   for (; i < end; ++i) {
+    const wchar_t c = text_[size_t(p.start + i)];
+    if (ParagraphBreak(c)) break;
     const PangoItem* item = itemAt(i);
+    if (!item && c == kLineSeparator) continue;  // (pango shows it in no run)
     if (!item) return false;
     if (item->analysis.level != at->analysis.level || item->analysis.script != at->analysis.script) break;
-    if (OwnFont(text_[size_t(p.start + i)])) return item->analysis.font == at->analysis.font;
+    if (OwnFont(c)) return item->analysis.font == at->analysis.font;
   }
   // (a run that reaches the text's end may go on past it)
   if (i == piece.textTo && piece.textTo < p.length) return false;
@@ -1174,13 +1178,20 @@ size_t RichTextLayout::Meet(const Piecing& s, Piece& piece, const std::vector<LO
   const int count = int(starts.size());
   // (a line the text ends on, before the trail's line, may be cut short: it meets none)
   const bool last = piece.textTo == s.p.length;
+  // An old piece that starts with a blank or mark gave it the font of the text before it then.
+  auto fontAlike = [&](const Piece& old, LONG cp) {
+    if (OwnFont(text_[size_t(s.p.start + cp)])) return true;
+    const PangoItem* now = ItemAt(piece.layout->Get(), piece.bytes[size_t(cp - piece.textFrom)]);
+    const PangoItem* then = ItemAt(old.layout->Get(), old.bytes[0]);
+    return now && then && now->analysis.font == then->analysis.font;
+  };
   for (int k = std::max(1, piece.firstLine); s.after && k + 1 < count && (last || starts[size_t(k) + 1] < piece.textTo);
        ++k) {
     const size_t j = FirstAfter(s, starts[size_t(k)]);
     if (j < s.after->size() && (*s.after)[j].textFrom + s.reuse->shift == starts[size_t(k)] &&
         (*s.after)[j].from + s.reuse->shift == starts[size_t(k) + 1] && (*s.after)[j].layout &&
         SameStart(s, (*s.after)[j], s.reuse->shift, true, ScriptsBefore(s, starts[size_t(k)])) &&
-        SummedAlike(piece, k, (*s.after)[j])) {
+        SummedAlike(piece, k, (*s.after)[j]) && fontAlike((*s.after)[j], starts[size_t(k)])) {
       piece.endLine = k + 1;
       piece.to = starts[size_t(k) + 1];
       return j;

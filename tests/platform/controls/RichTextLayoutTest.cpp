@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // line's start: pieces start in the font one layout gives those characters.
                       Mixed{"onlyIsolatedWords", {L"\u2067w 1\u2069 ", L"\u2066\u05D0\u2069 ", L"\u2068x\u2069  "}, 60, true, L"",
                             L"", PFA_LEFT, 20, CFE_BOLD},
-                      Mixed{"tabbedLines", {L"word ", L"w ", L"12 ", L"\x000B\t ", L"\x000B "}, 300, true, L"", L"", PFA_LEFT,
+                      Mixed{"tabbedLines", {L"word ", L"w ", L"12 ", L"\x000B\t ", L"\x000B ", L"\u4E0B\u8F7D"}, 300, true, L"", L"", PFA_LEFT,
                             20, CFE_BOLD},
                       // Each paragraph separator starts a bidi paragraph of its own.
                       Mixed{"separatedParts", {L"\u05D0\u05D1 ", L"w ", L"12 ", L"\u2029", L"(x) ", L", "}, 40, true, L"", L"", PFA_LEFT, 12},
