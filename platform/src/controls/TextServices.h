@@ -261,6 +261,7 @@ class TextServices : public ITextServices {
   wchar_t pendingHigh_ = 0;  // a UTF-16 high surrogate waiting for its low half
 
   std::wstring text_;  // paragraphs end with '\r'
+  LONG breaks_ = 0;    // of its paragraphs (each a CR LF where lines are asked for so)
   TextFormats formats_;
   std::optional<CHARFORMAT2W> pending_;  // the format set at an empty selection, for typing
   LONG anchor_ = 0;

@@ -104,6 +104,8 @@ void TextServices::Replace(const std::wstring& with, bool undoable, bool typing,
   } else {
     formats_.Replace(from, to, LONG(insert.size()), InsertionFormat(from));
   }
+  breaks_ += LONG(std::count(insert.begin(), insert.end(), L'\r') -
+                  std::count(text_.begin() + from, text_.begin() + to, L'\r'));
   text_.replace(size_t(from), size_t(to - from), insert);
   pending_.reset();
   anchor_ = caret_ = from + LONG(insert.size());
@@ -135,10 +137,13 @@ bool TextServices::Restore(const Snapshot& back, bool& canBack, Snapshot& keep, 
     keep = Whole();
     text_ = back.text;
     formats_ = back.formats;
+    breaks_ = LONG(std::count(text_.begin(), text_.end(), L'\r'));
     Dirty();
   } else {
     const LONG to = back.from + back.count, count = LONG(back.text.size());
     keep = Part(back.from, to, count);
+    breaks_ += LONG(std::count(back.text.begin(), back.text.end(), L'\r') -
+                    std::count(text_.begin() + back.from, text_.begin() + to, L'\r'));
     text_.replace(size_t(back.from), size_t(back.count), back.text);
     formats_.Splice(back.from, to, back.formats, 0, count);
     Edited(back.from, to, back.from + count);

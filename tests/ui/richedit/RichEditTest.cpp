@@ -264,7 +264,7 @@ TEST_F(RichEditTest, AKeystrokeTouchesItsPieceNotTheText) {
   CRichEditUI* edit = Make({{L"vscrollbar", L"true"}, {L"rich", L"true"}, {L"multiline", L"true"}});
   Send(edit, EM_EXLIMITTEXT, 0, 1 << 20);
   Send(edit, EM_AUTOURLDETECT, TRUE);
-  std::wstring text;
+  std::wstring text = L"a first paragraph\r";
   for (int i = 0; text.size() < 400000; ++i) text += (i % 50 ? L"w" : L"www.a.org/") + std::to_wstring(i % 1000) + L" ";
   edit->SetText(text.c_str());
   CHARFORMAT2W bold = {};
@@ -293,8 +293,9 @@ TEST_F(RichEditTest, AKeystrokeTouchesItsPieceNotTheText) {
     const unsigned long touched = jf::TestTextTouched();
     Type(L"q");
     Layout();
-    EXPECT_LE(jf::TestTextTouched() - touched, 4096u) << at;
     text.insert(size_t(at), L"q");
+    EXPECT_EQ(Send(edit, WM_GETTEXTLENGTH), LRESULT(text.size() + 1));  // the break as CR LF
+    EXPECT_LE(jf::TestTextTouched() - touched, 4096u) << at;
     for (LONG& run : runs) run += run >= at;
   }
   EXPECT_EQ(edit->GetText(), text.c_str());
