@@ -6,7 +6,8 @@
 // pieces and in one layout: every line must break and stand as in one layout, and the
 // paragraph measure the same; every caret must stand, and every point hit, as in one layout.
 // An edit laid out with the layout before it must equal a layout made afresh as well, asked at
-// the caret before the rest of its paragraph is laid out and after. The script state followed
+// the caret before the rest of its paragraph is laid out and after, and so must one told the
+// edit. The script state followed
 // for the pieces must give each character the script pango's own iterator gives it.
 //
 // Multiples of a line are any twentieth: pango adds a layout's spaced lines in float, and the
@@ -297,8 +298,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unsigned salt = 0;
   for (size_t i = 0; i < size; ++i) salt = salt * 31 + data[i];
   CompareHits("pieces", pieces, whole, Points(expected, salt), text);
-  // A letter typed in the middle, laid out with the pieces before.
+  // A letter typed in the middle, laid out with the pieces before; and by a layout told the
+  // edit, which takes over the text of another such layout.
   if (text.size() > 2) {
+    jf::RichTextLayout before(text, formats, g_font, options);
     const LONG at = LONG(text.size() / 2 + in.Next() % (text.size() / 2));
     text.insert(size_t(at), 1, L'q');
     formats.Replace(at, at, 1, formats.CharAt(at));
@@ -316,6 +319,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     b.insert(b.end(), typed.begin(), typed.end());
     if (a != b) Differs("edit", a, b, text);
     CompareHits("edit", edited, fresh, spots, text);
+    const jf::RichTextLayout told(before, jf::RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
+    a = Lines(told, LONG(text.size()));
+    a.insert(a.end(), typed.begin(), typed.end());
+    if (a != b) Differs("told edit", a, b, text);
+    CompareHits("told edit", told, fresh, spots, text);
   }
   jf::TestSetTextLayoutPiece(0);
   return 0;

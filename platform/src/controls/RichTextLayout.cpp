@@ -74,6 +74,7 @@ std::atomic<unsigned long> g_layouts{0};
 std::atomic<unsigned long> g_laidOut{0};
 std::atomic<unsigned long> g_pieces{0};
 std::atomic<int> g_piece{0};
+std::atomic<unsigned long> g_touched{0};
 
 LONG LongestPiece() { return g_piece > 0 ? LONG(g_piece) : kLongestPiece; }
 
@@ -106,10 +107,11 @@ int Utf8Length(wchar_t c) {
 
 // Fribidi fails on embeddings and isolates nested deeper than the levels it keeps: those
 // opened past half of them are shown as nothing (their ends then end nothing).
-void LimitNesting(std::wstring& text) {
+void LimitNesting(wchar_t* begin, wchar_t* end) {
   constexpr size_t kDeepest = 60;
   std::vector<bool> open;  // isolates, or embeddings and overrides
-  for (wchar_t& c : text) {
+  for (wchar_t* at = begin; at != end; ++at) {
+    wchar_t& c = *at;
     if (c > L'\r' && c < kLineSeparator) continue;  // most text, fast
     if (c == L'\r' || ParagraphBreak(c)) {
       open.clear();
@@ -221,6 +223,8 @@ int AddFont(PangoAttrList* list, const CHARFORMAT2W& cf, int from, int to) {
 }  // namespace
 
 unsigned long TestTextLayouts() { return g_layouts; }
+unsigned long TestTextTouched() { return g_touched; }
+void RichTextLayout::Touched(size_t chars) { g_touched += chars; }
 unsigned long TestTextLayoutParagraphs() { return g_laidOut; }
 unsigned long TestTextLayoutPieces() { return g_pieces; }
 void TestSetTextLayoutPiece(int chars) { g_piece = chars; }
@@ -229,44 +233,205 @@ RichTextLayout::RichTextLayout(std::wstring shown, const TextFormats& formats, c
                                Options options, RichTextLayout* previous)
     : text_(std::move(shown)), formats_(formats), font_(font), options_(std::move(options)) {
   ++g_layouts;
-  for (wchar_t& c : text_)
-    if (c == kLineBreak) c = kLineSeparator;
-  LimitNesting(text_);
-  if (previous && (previous->font_ != font_ || previous->options_.wrapWidth != options_.wrapWidth ||
-                   previous->options_.alignWidth != options_.alignWidth || previous->options_.text != options_.text ||
-                   previous->options_.link != options_.link))
-    previous = nullptr;
-  const LONG n = LONG(text_.size());
+  Touched(text_.size() + size_t(formats_.Size()));  // copied
+  // Room for the edits that take this text over.
+  text_.reserve(text_.size() + text_.size() / 8);
+  formats_.Reserve(formats_.Size());
+  Prepare(0, LONG(text_.size()));
   Previous was;
-  if (previous) {
+  if (previous && Alike(*previous)) {
     was.layout = previous;
+    was.size = LONG(previous->text_.size());
     Compare(*previous, &was.same, &was.sameEnd);
-    was.shift = n - LONG(previous->text_.size());
-    // The previous layout's open paragraph has only the pieces before its rest: those alone hold.
-    was.unfinished = !previous->Done() ? previous->LaidOut() - 1 : SIZE_MAX;
-    was.taken.assign(previous->paragraphs_.size(), kFree);
-    const LONG m = LONG(previous->text_.size());
-    for (size_t i = previous->paragraphs_.size(); i-- > 0;) {
-      const Paragraph& o = previous->paragraphs_[i];
-      if (i != was.unfinished && o.start + o.length >= was.same && o.start <= m - was.sameEnd)
-        was.middle[o.length].push_back(i);
+    Touched(size_t(was.same + was.sameEnd));
+  }
+  Start(was);
+  Build(was);
+}
+
+RichTextLayout::RichTextLayout(RichTextLayout& previous, Edit edit, const std::wstring& source,
+                               const TextFormats& formats, Options options)
+    : font_(previous.font_), options_(std::move(options)) {
+  ++g_layouts;
+  Previous was;
+  was.size = LONG(previous.text_.size());
+  was.edit = edit = Tightened(previous, edit, source, formats, options_);
+  if (Alike(previous)) {
+    was.layout = &previous;
+    was.told = true;
+    was.same = edit.from;
+    was.sameEnd = was.size - edit.oldTo;
+    const std::vector<uint32_t>& entries = previous.formats_.EntryList();
+    was.removed.assign(entries.begin() + edit.from, entries.begin() + edit.oldTo);
+  }
+  Start(was);
+  // Whole paragraphs the edit took out may show again elsewhere in it: known by their keys,
+  // made while their text is there.
+  for (auto& [length, olds] : was.middle)
+    for (size_t i : olds) {
+      Paragraph& o = previous.paragraphs_[i];
+      if (o.key.empty()) o.key = previous.KeyOf(o.start, o.start + o.length, o.look);
+    }
+  TakeText(previous, edit, source, formats);
+  apart_ = std::move(previous.apart_);
+  Build(was);
+}
+
+// Whether paragraphs of a previous layout may be taken over: laid out in the same font, width and colours.
+bool RichTextLayout::Alike(const RichTextLayout& previous) const {
+  return previous.font_ == font_ && previous.options_.wrapWidth == options_.wrapWidth &&
+         previous.options_.alignWidth == options_.alignWidth && previous.options_.text == options_.text &&
+         previous.options_.link == options_.link;
+}
+
+// What of a previous layout is taken over, from what the texts share.
+void RichTextLayout::Start(Previous& was) {
+  if (!was.layout) return;
+  const RichTextLayout& previous = *was.layout;
+  was.shift = was.told ? was.edit.newTo - was.edit.oldTo : LONG(text_.size()) - was.size;
+  // The previous layout's open paragraph has only the pieces before its rest: those alone hold.
+  was.unfinished = !previous.Done() ? previous.LaidOut() - 1 : SIZE_MAX;
+  was.taken.assign(previous.paragraphs_.size(), kFree);
+  // Paragraphs between the shared texts; told the edit, only those it took out whole (the
+  // ones it cut take over pieces).
+  const auto& olds = previous.paragraphs_;
+  const LONG from = was.told ? was.edit.from : was.same, to = was.told ? was.edit.oldTo : was.size - was.sameEnd;
+  auto it = std::lower_bound(olds.begin(), olds.end(), from,
+                             [](const Paragraph& o, LONG cp) { return o.start + o.length < cp; });
+  for (; it != olds.end() && it->start <= to; ++it) {
+    const size_t i = size_t(it - olds.begin());
+    if (i != was.unfinished && (!was.told || (it->start >= from && it->start + it->length < to)))
+      was.middle[it->length].push_back(i);
+  }
+  for (auto& entry : was.middle) std::reverse(entry.second.begin(), entry.second.end());
+}
+
+// The text as pango is given it, over [from, to): line breaks as pango knows them, and
+// embeddings nested too deep shown as nothing.
+void RichTextLayout::Prepare(LONG from, LONG to) {
+  Touched(size_t(to - from));
+  for (LONG i = from; i < to; ++i)
+    if (text_[size_t(i)] == kLineBreak) text_[size_t(i)] = kLineSeparator;
+  LimitNesting(text_.data() + from, text_.data() + to);
+}
+
+// The edit less what it kept at its start and its end, text and look alike.
+RichTextLayout::Edit RichTextLayout::Tightened(const RichTextLayout& previous, Edit edit, const std::wstring& source,
+                                               const TextFormats& formats, const Options& options) {
+  const std::wstring& old = previous.text_;
+  const std::vector<uint32_t>&ea = formats.EntryList(), &eb = previous.formats_.EntryList();
+  auto alike = [&](LONG a, LONG b) {
+    return source[size_t(a)] == old[size_t(b)] &&
+           (ea[size_t(a)] == eb[size_t(b)] ||
+            (eb[size_t(b)] < formats.Entries() && SameLook(formats.Entry(ea[size_t(a)]), formats.Entry(eb[size_t(b)]))));
+  };
+  const LONG was = edit.from;
+  while (edit.from < edit.oldTo && edit.from < edit.newTo && alike(edit.from, edit.from)) ++edit.from;
+  while (edit.oldTo > edit.from && edit.newTo > edit.from && alike(edit.newTo - 1, edit.oldTo - 1)) {
+    --edit.oldTo;
+    --edit.newTo;
+  }
+  Touched(size_t(edit.from - was) * 2);
+  // A link the edit touches, in either text, is laid out again whole.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const std::vector<CHARRANGE>* links : {&options.links, &previous.options_.links}) {
+      const LONG to = links == &options.links ? edit.newTo : edit.oldTo;
+      for (auto link = FirstLink(*links, edit.from - 1); link != links->end() && link->cpMin <= to; ++link) {
+        const LONG more = std::max<LONG>(0, link->cpMax - to);
+        grown = grown || link->cpMin < edit.from || more > 0;
+        edit.from = std::min(edit.from, link->cpMin);
+        edit.oldTo += more;
+        edit.newTo += more;
+      }
     }
   }
+  return edit;
+}
+
+// Takes over the previous layout's text and formats and applies the edit. An edit that puts in
+// or takes out a paragraph break or an embedding shows again the rest of its bidi paragraph,
+// whose nesting it may change.
+void RichTextLayout::TakeText(RichTextLayout& previous, const Edit& edit, const std::wstring& source,
+                              const TextFormats& formats) {
+  auto nests = [](wchar_t c) {
+    return c == L'\r' || ParagraphBreak(c) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           c == kWordJoiner;
+  };
+  const std::wstring& old = previous.text_;
+  bool nesting = std::any_of(old.begin() + edit.from, old.begin() + edit.oldTo, nests) ||
+                 std::any_of(source.begin() + edit.from, source.begin() + edit.newTo, nests);
+  Touched(size_t(edit.oldTo - edit.from));
+  text_ = std::move(previous.text_);
+  formats_ = std::move(previous.formats_);
+  text_.replace(size_t(edit.from), size_t(edit.oldTo - edit.from), source, size_t(edit.from),
+                size_t(edit.newTo - edit.from));
+  formats_.Follow(formats, edit.from, edit.oldTo, edit.newTo);
+  LONG from = edit.from, to = edit.newTo;
+  if (nesting) {
+    const LONG n = LONG(text_.size());
+    while (from > 0 && text_[size_t(from - 1)] != L'\r' && !ParagraphBreak(text_[size_t(from - 1)])) --from;
+    while (to < n && source[size_t(to)] != L'\r' && !ParagraphBreak(source[size_t(to)])) ++to;
+    Touched(size_t(edit.from - from) + size_t(to - edit.newTo));
+    std::copy(source.begin() + from, source.begin() + to, text_.begin() + from);
+  }
+  Prepare(from, to);
+}
+
+// The end of the paragraph that starts at `start`: told the edit, from the previous
+// layout's paragraphs and the text the edit put in.
+LONG RichTextLayout::ParagraphEnd(const Previous& was, LONG start) const {
+  const LONG n = LONG(text_.size());
+  if (!was.told) {
+    const wchar_t* cr = std::wmemchr(text_.data() + start, L'\r', size_t(n - start));
+    Touched(size_t((cr ? LONG(cr - text_.data()) : n) - start));
+    return cr ? LONG(cr - text_.data()) : n;
+  }
+  const auto& olds = was.layout->paragraphs_;
+  auto oldAt = [&](LONG cp) {  // the old paragraph that holds cp, its break counted in
+    return std::lower_bound(olds.begin(), olds.end(), cp,
+                            [](const Paragraph& o, LONG at) { return o.start + o.length < at; });
+  };
+  const Edit& e = was.edit;
+  if (start > e.newTo) return oldAt(start - was.shift)->start + oldAt(start - was.shift)->length + was.shift;
+  if (start <= e.from) {
+    auto it = oldAt(start);
+    if (it->start + it->length < e.from) return it->start + it->length;
+  }
+  const LONG from = std::max(start, e.from);
+  const wchar_t* cr = std::wmemchr(text_.data() + from, L'\r', size_t(e.newTo - from));
+  Touched(size_t((cr ? LONG(cr - text_.data()) : e.newTo) - from));
+  if (cr) return LONG(cr - text_.data());
+  auto it = oldAt(e.oldTo);
+  return it->start + it->length + was.shift;
+}
+
+// A character's format in the previous layout's text.
+const CHARFORMAT2W& RichTextLayout::OldCharAt(const Previous& was, LONG cp) const {
+  if (!was.told) return was.layout->formats_.CharAt(cp);
+  const Edit& e = was.edit;
+  if (cp < e.from) return formats_.CharAt(cp);
+  if (cp >= e.oldTo) return formats_.CharAt(cp + was.shift);
+  return formats_.Entry(was.removed[size_t(cp - e.from)]);
+}
+
+// The paragraphs, each taken over from the previous layout or laid out, and stacked.
+void RichTextLayout::Build(Previous& was) {
+  const LONG n = LONG(text_.size());
   LONG start = 0;
   while (true) {
-    const wchar_t* cr = std::wmemchr(text_.data() + start, L'\r', size_t(n - start));
-    const LONG end = cr ? LONG(cr - text_.data()) : n;
+    const LONG end = ParagraphEnd(was, start);
     const PARAFORMAT2& pf = formats_.ParaAt(end);
     Paragraph p;
     p.start = start;
     p.length = end - start;
     p.look = LookOf(pf);
-    if (Paragraph* old = previous ? SameParagraph(was, p) : nullptr) {
+    if (Paragraph* old = was.layout ? SameParagraph(was, p) : nullptr) {
       p = std::move(*old);  // all but its place, which is stacked again
       p.start = start;
     } else {
       Reuse reuse;
-      if (previous) reuse = Parts(was, p);
+      if (was.layout) reuse = Parts(was, p);
       LayOut(p, pf, &reuse);
       ++g_laidOut;
     }
@@ -284,7 +449,7 @@ RichTextLayout::Paragraph* RichTextLayout::SameParagraph(Previous& was, Paragrap
   std::vector<Paragraph>& olds = was.layout->paragraphs_;
   const LONG n = LONG(text_.size()), end = p.start + p.length;
   LONG at = -1;
-  if (end < was.same || (was.same == n && n == LONG(was.layout->text_.size()))) at = p.start;
+  if (end < was.same || (was.same == n && n == was.size)) at = p.start;
   else if (p.start > 0 && p.start - 1 >= n - was.sameEnd) at = p.start - was.shift;
   if (at >= 0) {
     auto it = std::lower_bound(olds.begin(), olds.end(), at, [](const Paragraph& o, LONG cp) { return o.start < cp; });
@@ -314,7 +479,6 @@ RichTextLayout::Paragraph* RichTextLayout::SameParagraph(Previous& was, Paragrap
 // which pango measures in the font of a paragraph's first letter).
 RichTextLayout::Reuse RichTextLayout::Parts(Previous& was, const Paragraph& p) const {
   Reuse reuse;
-  const RichTextLayout& previous = *was.layout;
   auto& olds = was.layout->paragraphs_;
   const LONG start = p.start, end = p.start + p.length;
   auto usable = [&](size_t i) { return was.taken[i] != kWhole && olds[i].look == p.look && !olds[i].pieces.empty(); };
@@ -326,12 +490,12 @@ RichTextLayout::Reuse RichTextLayout::Parts(Previous& was, const Paragraph& p) c
   const LONG oldEnd = end - was.shift;
   auto ends = std::lower_bound(olds.begin(), olds.end(), oldEnd,
                                [](const Paragraph& o, LONG cp) { return o.start + o.length < cp; });
-  if (oldEnd >= LONG(previous.text_.size()) - was.sameEnd && ends != olds.end() && ends->start + ends->length == oldEnd &&
+  if (oldEnd >= was.size - was.sameEnd && ends != olds.end() && ends->start + ends->length == oldEnd &&
       usable(size_t(ends - olds.begin())) && size_t(ends - olds.begin()) != was.unfinished &&
-      (SameLook(formats_.CharAt(start), previous.formats_.CharAt(ends->start)) ||
+      (SameLook(formats_.CharAt(start), OldCharAt(was, ends->start)) ||
        std::find(text_.begin() + start, text_.begin() + end, L'\t') == text_.begin() + end)) {
     reuse.after = &*ends;
-    reuse.unchanged = std::max<LONG>(0, LONG(previous.text_.size()) - was.sameEnd - ends->start);
+    reuse.unchanged = std::max<LONG>(0, was.size - was.sameEnd - ends->start);
     reuse.shift = ends->start + was.shift - start;
   }
   for (Paragraph* o : {reuse.before, reuse.after})
@@ -419,6 +583,7 @@ void RichTextLayout::Compare(const RichTextLayout& previous, LONG* same, LONG* s
 }
 
 std::string RichTextLayout::KeyOf(LONG start, LONG end, const std::string& look) const {
+  Touched(size_t(end - start));
   std::string key;
   key.reserve(size_t(end - start) * sizeof(wchar_t) + 64);
   Append(key, end - start);

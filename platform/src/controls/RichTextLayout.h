@@ -44,11 +44,24 @@ class RichTextLayout {
   // Paragraphs of `previous` that are the same in this text are taken over, not laid out again.
   RichTextLayout(std::wstring shown, const TextFormats& formats, const FontObject* font, Options options,
                  RichTextLayout* previous = nullptr);
+  // What changed since a previous layout: its characters [from, oldTo) gave way to [from,
+  // newTo), and its detected links differ only within them.
+  struct Edit {
+    LONG from = 0, oldTo = 0, newTo = 0;
+  };
+  // The text after an edit of the previous layout's, which gives up its text and formats to
+  // this one (so a keystroke copies and compares its change, not the text): `source` and
+  // `formats` are the whole text and formats now, of the lineage of the previous one's.
+  RichTextLayout(RichTextLayout& previous, Edit edit, const std::wstring& source, const TextFormats& formats,
+                 Options options);
   ~RichTextLayout();
+  // Counts characters copied, compared or scanned over the text (TestTextTouched).
+  static void Touched(size_t chars);
   RichTextLayout(const RichTextLayout&) = delete;
   RichTextLayout& operator=(const RichTextLayout&) = delete;
 
   int WrapWidth() const { return options_.wrapWidth; }
+  LONG Length() const { return LONG(text_.size()); }
   int Width() const {
     Finish();
     return width_;
@@ -156,13 +169,28 @@ class RichTextLayout {
   // the pieces before a change for one paragraph, those after it for another), and those
   // between the shared texts by length.
   enum Use : char { kFree, kWhole, kPart };
+  // Told the edit, the previous layout has given up its text and formats: its length and the
+  // format entries of what the edit took out stand for them.
   struct Previous {
     RichTextLayout* layout = nullptr;
     LONG same = 0, sameEnd = 0, shift = 0;
     size_t unfinished = SIZE_MAX;
     std::vector<Use> taken;
     std::unordered_map<LONG, std::vector<size_t>> middle;
+    LONG size = 0;  // of its text
+    bool told = false;
+    Edit edit;
+    std::vector<uint32_t> removed;
   };
+  bool Alike(const RichTextLayout& previous) const;
+  void Start(Previous& was);
+  void Prepare(LONG from, LONG to);
+  static Edit Tightened(const RichTextLayout& previous, Edit edit, const std::wstring& source,
+                        const TextFormats& formats, const Options& options);
+  void TakeText(RichTextLayout& previous, const Edit& edit, const std::wstring& source, const TextFormats& formats);
+  LONG ParagraphEnd(const Previous& was, LONG start) const;
+  const CHARFORMAT2W& OldCharAt(const Previous& was, LONG cp) const;
+  void Build(Previous& was);
   Paragraph* SameParagraph(Previous& was, Paragraph& p) const;
   Reuse Parts(Previous& was, const Paragraph& p) const;
 

@@ -8,6 +8,9 @@ namespace jf {
 unsigned long TestTextLayouts();  // layouts made, of any text
 unsigned long TestTextLayoutParagraphs();
 unsigned long TestTextLayoutPieces();
+// Characters of the text that the text services and the layout copied, compared or scanned
+// outside the pieces they laid out (a keystroke's should not grow with the text).
+unsigned long TestTextTouched();
 // Characters per piece at most; 0 goes back to the default.
 void TestSetTextLayoutPiece(int chars);
 

@@ -665,7 +665,10 @@ TEST_P(RichTextLayoutEdit, LaysOutOnlyWhatChanged) {
   options.wrapWidth = e.width;
   options.links = {CHARRANGE{30, 50}, CHARRANGE{9000, 9030}};
   const RichTextLayout before(text, formats, f.font.get(), options);
+  RichTextLayout beforeTold(text, formats, f.font.get(), options);
   const LONG at = e.at >= 1 ? LONG(e.at) : LONG(double(text.size()) * e.at);
+  // A paragraph break put in or taken out changes the nesting of the rest of its paragraph.
+  const bool broken = wcschr(e.insert, L'\r') || text.substr(size_t(at), size_t(e.remove)).find(L'\r') != std::wstring::npos;
   text.replace(size_t(at), size_t(e.remove), e.insert);
   const LONG count = LONG(wcslen(e.insert));
   formats.Replace(at, at + e.remove, count, e.raise ? Superscript(formats) : formats.CharAt(at));
@@ -687,6 +690,15 @@ TEST_P(RichTextLayoutEdit, LaysOutOnlyWhatChanged) {
   EXPECT_EQ(std::vector<LONG>({caret.left, caret.top, caret.bottom}),
             std::vector<LONG>({freshCaret.left, freshCaret.top, freshCaret.bottom}));
   EXPECT_EQ(pixels, freshPixels);
+  // Told the edit, a layout takes over the previous one's text, compares and copies only its
+  // change, and lays out the same.
+  const unsigned long touched = jf::TestTextTouched(), madeTold = jf::TestTextLayoutPieces();
+  const RichTextLayout told(beforeTold, RichTextLayout::Edit{at, at + e.remove, at + count}, text, formats, options);
+  EXPECT_LE(jf::TestTextTouched() - touched, broken ? 2 * text.size() : 2 * wcslen(kPasted) + 100);
+  EXPECT_LE(jf::TestTextLayoutPieces() - madeTold, e.mostPieces);
+  std::vector<unsigned char> toldPixels;
+  EXPECT_EQ(seen, Observe(told, LONG(text.size()), &toldPixels));
+  EXPECT_EQ(pixels, toldPixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, RichTextLayoutEdit,
