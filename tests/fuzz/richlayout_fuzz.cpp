@@ -7,8 +7,8 @@
 // paragraph measure the same; every caret must stand, and every point hit, as in one layout.
 // An edit laid out with the layout before it must equal a layout made afresh as well, asked at
 // the caret before the rest of its paragraph is laid out and after, and so must one told the
-// edit. The script state followed
-// for the pieces must give each character the script pango's own iterator gives it.
+// edit. The script state followed for the pieces must give each character the script pango's
+// own iterator gives it.
 //
 // Multiples of a line are any twentieth: pango adds a layout's spaced lines in float, and the
 // pieces are summed from the same baselines, so they round as one layout does.
