@@ -7,8 +7,9 @@
 // brackets; one unwrapped line plain, changing colour, underline and background word by word,
 // of several sizes, raised runs, right-to-left words or tabs; two isolates far apart, an
 // embedding or isolate left open, 64 brackets open, every word an isolate, a tab at every
-// line's start, and a control with no size yet. One letter is typed in the middle of the
-// paragraphs of 10,000 and 80,000 runs; then one unbroken word of 10,000 letters is laid out.
+// line's start, a control with no size yet, and two unwrapped lines parted by a paragraph
+// separator. One letter is typed in the middle of the paragraphs of 10,000 and 80,000 runs;
+// then one unbroken word of 10,000 letters is laid out.
 // Each figure is the best of the rounds, in the process's CPU time (a busy machine stretches
 // the wall clock's).
 //   richedit_bench [rounds, 5] [kind names by commas, all by default] [runs at most, 80000]
@@ -64,19 +65,23 @@ enum Kind {
   kPlainLine, kColourLine, kSizesLine, kRaisedLine, kRightToLeftLine, kTabsLine,
   // Two isolates far apart, an embedding or isolate never closed, 64 brackets open, every word
   // an isolate, a tab at every line's start, and a control with no size yet.
-  kTwoIsolates, kEmbeddingOpen, kIsolateOpen, kBrackets64, kWordIsolates, kTabbedLines, kNoSize, kKinds
+  kTwoIsolates, kEmbeddingOpen, kIsolateOpen, kBrackets64, kWordIsolates, kTabbedLines, kNoSize,
+  // Unwrapped lines of one paragraph, a paragraph separator between them.
+  kSeparatorLine, kKinds
 };
 const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL letter", "justified Chinese",
                                   "justified Japanese", "justified Thai", "justified word", "Chinese with Hebrew",
                                   "one line", "one line Chinese", "embedding", "override", "isolate",
                                   "U+2029", "RTL in brackets", "plain line", "colour line", "sizes line",
                                   "raised line", "RTL line", "tabs line", "two isolates", "embedding open",
-                                  "isolate open", "64 brackets", "word isolates", "tabbed lines", "no size"};
+                                  "isolate open", "64 brackets", "word isolates", "tabbed lines", "no size",
+                                  "U+2029 line"};
 
 enum Host { kWrapped, kAcross, kUnsized };
 Host HostOf(Kind kind) {
   if (kind == kNoSize) return kUnsized;
-  return kind == kUnwrapped || kind == kOneLine || kind == kOneLineChinese || (kind >= kPlainLine && kind <= kTabsLine)
+  return kind == kUnwrapped || kind == kOneLine || kind == kOneLineChinese || (kind >= kPlainLine && kind <= kTabsLine) ||
+                 kind == kSeparatorLine
              ? kAcross
              : kWrapped;
 }
@@ -152,7 +157,7 @@ std::string Runs(int runs, Kind kind) {
              : kind == kIsolate || kind == kIsolateOpen    ? U(0x2067)
                                                            : "";
     if (i == 7) doc += kind == kEmbedding || kind == kOverride ? U(0x202C) : kind == kIsolate ? U(0x2069) : "";
-    if (i == runs / 2 && kind == kSeparator) doc += U(0x2029);
+    if (i == runs / 2 && (kind == kSeparator || kind == kSeparatorLine)) doc += U(0x2029);
     doc += Word(i, kind);
   }
   if (kind == kBracketed) doc += ")";

@@ -1,12 +1,14 @@
 // Random paragraphs (runs of sizes, raised and lowered runs, tabs, soft breaks, brackets,
 // alignments, indents, line spacing rules, Latin, Hebrew, Arabic and Chinese words, numbers,
-// wrapped or not, in one line (in one font too, its colours changing), with explicit bidi
-// controls, with right-to-left words in brackets, 64 open) laid out in small pieces and in one
-// layout: every line must break and stand as in one layout, and the paragraph measure the same;
-// every caret must stand, and every point hit, as in one layout. An edit laid out with the
-// layout before it must equal a layout made afresh as well, asked at the caret before the rest
-// of its paragraph is laid out and after. The script state followed for the pieces must give
-// each character the script pango's own iterator gives it.
+// wrapped or not, in one line (in one font too, its colours changing; or lines parted by
+// paragraph separators), with explicit bidi controls, with right-to-left words in brackets,
+// 64 open, every word an isolate, lines that start with a tab or blank) laid out in small
+// pieces and in one layout: every line must break and stand as in one layout, and the
+// paragraph measure the same; every caret must stand, and every point hit, as in one layout.
+// An edit laid out with the layout before it must equal a layout made afresh as well, asked at
+// the caret before the rest of its paragraph is laid out and after, and so must one told the
+// edit. The script state followed for the pieces must give each character the script pango's
+// own iterator gives it.
 //
 // Multiples of a line are any twentieth: pango adds a layout's spaced lines in float, and the
 // pieces are summed from the same baselines, so they round as one layout does.
@@ -186,21 +188,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                               L")", L"\u05D0\u0301", L"(\u0301", L"\u05D4 x)", L"\u05D5",
                                               kDeepest.c_str()};
   constexpr unsigned kBracketedCount = sizeof kBracketed / sizeof kBracketed[0];
-  bool explicitMarks = false, bracketed = false;
-  auto word = [&] {
+  // Or, in others, every word an isolate, with blanks alone between them.
+  static const wchar_t* const kIsolates[] = {L"\u2067", L"\u2066", L"\u2068"};
+  bool explicitMarks = false, bracketed = false, isolated = false;
+  auto word = [&]() -> std::wstring {
     const unsigned w = in.Next();
+    if (isolated) return kIsolates[w % 3] + std::wstring(kWords[(w / 3) % kWordCount]) + L"\u2069";
     if (explicitMarks || bracketed)
       return w < 0xA0 ? kWords[w % kWordCount] : explicitMarks ? kExplicit[w % kExplicitCount] : kBracketed[w % kBracketedCount];
     return w < 0xF0 ? kWords[w % kWordCount] : kMore[w % kMoreCount];
   };
-  static const wchar_t* const kGaps[] = {L" ", L" ", L" ", L"\t", L"\x000B", L", ", L"  "};
+  static const wchar_t* const kGaps[] = {L" ", L" ", L" ", L"\t", L"\x000B", L", ", L"  ", L"\x000B\t", L"\x000B "};
+  constexpr unsigned kGapCount = sizeof kGaps / sizeof kGaps[0];
   const unsigned wrap = in.Next();
   const int width = wrap % 4 == 0 ? -1 : 20 + int(in.Next() % 300);
   // One unwrapped line of runs of one size, bold or not, tabs too, no break: nothing raised or
-  // lowered, or of several sizes and rises.
+  // lowered, or of several sizes and rises; or such lines parted by paragraph separators.
   const bool oneLine = wrap % 8 == 4, mixedLine = oneLine && (wrap & 0x10);
   explicitMarks = wrap % 16 == 5;
   bracketed = wrap % 16 == 13;
+  isolated = wrap % 16 == 9;
   const int piece = 8 + int(in.Next() % 120);
   PARAFORMAT2 pf = {};
   std::wstring text;
@@ -232,8 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LONG from = LONG(text.size());
     for (unsigned words = 1 + in.Next() % 6; words > 0; --words) {
       text += word();  // one byte after the other, in this order whatever the compiler
-      const unsigned gap = in.Next() % 7;
-      text += kGaps[oneLine && gap == 4 ? 0 : gap];
+      const unsigned gap = in.Next() % kGapCount;
+      // A line of one line breaks only at paragraph separators, in some.
+      if (oneLine && gap == 4) text += wrap & 0x20 ? L"\u2029" : L" ";
+      else text += kGaps[(oneLine && gap >= 7) || (isolated && gap == 5) ? 0 : gap];
     }
     runs.push_back(Run{from, LONG(text.size()), cf});
   }
@@ -289,8 +298,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unsigned salt = 0;
   for (size_t i = 0; i < size; ++i) salt = salt * 31 + data[i];
   CompareHits("pieces", pieces, whole, Points(expected, salt), text);
-  // A letter typed in the middle, laid out with the pieces before (and the bidi state it updates).
+  // A letter of any bidi type typed in the middle, laid out with the pieces before (whose bidi
+  // state it updates); and by a layout told the edit, which takes over the text of another such layout.
   if (text.size() > 2) {
+    jf::RichTextLayout before(text, formats, g_font, options);
     const LONG at = LONG(text.size() / 2 + in.Next() % (text.size() / 2));
     static const wchar_t kTyped[] = {L'q', L'q', L'\u05D3', L'5', L' ', L'\u0663', L'(', L'\u202B'};
     text.insert(size_t(at), 1, kTyped[in.Next() % 8]);
@@ -309,6 +320,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     b.insert(b.end(), typed.begin(), typed.end());
     if (a != b) Differs("edit", a, b, text);
     CompareHits("edit", edited, fresh, spots, text);
+    const jf::RichTextLayout told(before, jf::RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
+    a = Lines(told, LONG(text.size()));
+    a.insert(a.end(), typed.begin(), typed.end());
+    if (a != b) Differs("told edit", a, b, text);
+    CompareHits("told edit", told, fresh, spots, text);
   }
   jf::TestSetTextLayoutPiece(0);
   return 0;

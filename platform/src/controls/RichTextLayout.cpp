@@ -31,6 +31,39 @@ constexpr LONG kLinesPerPiece = 40;
 constexpr int kEagerPieces = 3;
 constexpr wchar_t kLineBreak = 0x000B;      // a line break inside a paragraph
 constexpr wchar_t kLineSeparator = 0x2028;  // the same, as pango knows it
+constexpr wchar_t kParagraphSeparator = 0x2029;
+
+// The baseline pango stands the runs of a line on, by the script of its first run (as
+// harfbuzz names it for a horizontal line): 0 roman, 1 ideographic, 2 hanging.
+int BaselineOf(int script) {
+  switch (script) {
+    case G_UNICODE_SCRIPT_HAN: case G_UNICODE_SCRIPT_HIRAGANA: case G_UNICODE_SCRIPT_KATAKANA:
+    case G_UNICODE_SCRIPT_HANGUL: case G_UNICODE_SCRIPT_BOPOMOFO: case G_UNICODE_SCRIPT_TANGUT:
+    case G_UNICODE_SCRIPT_NUSHU: case G_UNICODE_SCRIPT_KHITAN_SMALL_SCRIPT:
+      return 1;
+    case G_UNICODE_SCRIPT_BENGALI: case G_UNICODE_SCRIPT_DEVANAGARI: case G_UNICODE_SCRIPT_GUJARATI:
+    case G_UNICODE_SCRIPT_GURMUKHI: case G_UNICODE_SCRIPT_TIBETAN: case G_UNICODE_SCRIPT_LIMBU:
+    case G_UNICODE_SCRIPT_SYLOTI_NAGRI: case G_UNICODE_SCRIPT_PHAGS_PA: case G_UNICODE_SCRIPT_MEETEI_MAYEK:
+    case G_UNICODE_SCRIPT_SHARADA: case G_UNICODE_SCRIPT_TAKRI: case G_UNICODE_SCRIPT_MODI:
+    case G_UNICODE_SCRIPT_SIDDHAM: case G_UNICODE_SCRIPT_TIRHUTA: case G_UNICODE_SCRIPT_MARCHEN:
+    case G_UNICODE_SCRIPT_NEWA: case G_UNICODE_SCRIPT_SOYOMBO: case G_UNICODE_SCRIPT_ZANABAZAR_SQUARE:
+    case G_UNICODE_SCRIPT_DOGRA: case G_UNICODE_SCRIPT_GUNJALA_GONDI:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+bool OneFont(const CHARFORMAT2W& a, const CHARFORMAT2W& b) {
+  constexpr DWORD kShape = CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
+  return &a == &b || (a.yHeight == b.yHeight && a.wWeight == b.wWeight && (a.dwEffects & kShape) == (b.dwEffects & kShape) &&
+                      wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
+}
+
+// Whether a line of an unwrapped paragraph starts at `cp`: pango starts one after each paragraph separator.
+bool StartsLine(const std::wstring& text, LONG start, LONG cp) {
+  return cp == 0 || text[size_t(start + cp - 1)] == kParagraphSeparator;
+}
 constexpr wchar_t kWordJoiner = 0x2060;     // nothing at all, to start a piece in the paragraph's font
 constexpr wchar_t kObject = 0xFFFC;          // a blank of a given width (as an object's place)
 constexpr wchar_t kEmbedding = 0x202A, kPopFormat = 0x202C;
@@ -41,6 +74,7 @@ std::atomic<unsigned long> g_layouts{0};
 std::atomic<unsigned long> g_laidOut{0};
 std::atomic<unsigned long> g_pieces{0};
 std::atomic<int> g_piece{0};
+std::atomic<unsigned long> g_touched{0};
 
 LONG LongestPiece() { return g_piece > 0 ? LONG(g_piece) : kLongestPiece; }
 
@@ -73,10 +107,11 @@ int Utf8Length(wchar_t c) {
 
 // Fribidi fails on embeddings and isolates nested deeper than the levels it keeps: those
 // opened past half of them are shown as nothing (their ends then end nothing).
-void LimitNesting(std::wstring& text) {
+void LimitNesting(wchar_t* begin, wchar_t* end) {
   constexpr size_t kDeepest = 60;
   std::vector<bool> open;  // isolates, or embeddings and overrides
-  for (wchar_t& c : text) {
+  for (wchar_t* at = begin; at != end; ++at) {
+    wchar_t& c = *at;
     if (c > L'\r' && c < kLineSeparator) continue;  // most text, fast
     if (c == L'\r' || ParagraphBreak(c)) {
       open.clear();
@@ -188,6 +223,8 @@ int AddFont(PangoAttrList* list, const CHARFORMAT2W& cf, int from, int to) {
 }  // namespace
 
 unsigned long TestTextLayouts() { return g_layouts; }
+unsigned long TestTextTouched() { return g_touched; }
+void RichTextLayout::Touched(size_t chars) { g_touched += chars; }
 unsigned long TestTextLayoutParagraphs() { return g_laidOut; }
 unsigned long TestTextLayoutPieces() { return g_pieces; }
 void TestSetTextLayoutPiece(int chars) { g_piece = chars; }
@@ -196,44 +233,206 @@ RichTextLayout::RichTextLayout(std::wstring shown, const TextFormats& formats, c
                                Options options, RichTextLayout* previous)
     : text_(std::move(shown)), formats_(formats), font_(font), options_(std::move(options)) {
   ++g_layouts;
-  for (wchar_t& c : text_)
-    if (c == kLineBreak) c = kLineSeparator;
-  LimitNesting(text_);
-  if (previous && (previous->font_ != font_ || previous->options_.wrapWidth != options_.wrapWidth ||
-                   previous->options_.alignWidth != options_.alignWidth || previous->options_.text != options_.text ||
-                   previous->options_.link != options_.link))
-    previous = nullptr;
-  const LONG n = LONG(text_.size());
+  Touched(text_.size() + size_t(formats_.Size()));  // copied
+  // Room for the edits that take this text over.
+  text_.reserve(text_.size() + text_.size() / 8);
+  formats_.Reserve(formats_.Size());
+  Prepare(0, LONG(text_.size()));
   Previous was;
-  if (previous) {
+  if (previous && Alike(*previous)) {
     was.layout = previous;
+    was.size = LONG(previous->text_.size());
     Compare(*previous, &was.same, &was.sameEnd);
-    was.shift = n - LONG(previous->text_.size());
-    // The previous layout's open paragraph has only the pieces before its rest: those alone hold.
-    was.unfinished = !previous->Done() ? previous->LaidOut() - 1 : SIZE_MAX;
-    was.taken.assign(previous->paragraphs_.size(), kFree);
-    const LONG m = LONG(previous->text_.size());
-    for (size_t i = previous->paragraphs_.size(); i-- > 0;) {
-      const Paragraph& o = previous->paragraphs_[i];
-      if (i != was.unfinished && o.start + o.length >= was.same && o.start <= m - was.sameEnd)
-        was.middle[o.length].push_back(i);
+    Touched(size_t(was.same + was.sameEnd));
+  }
+  Start(was);
+  Build(was);
+}
+
+RichTextLayout::RichTextLayout(RichTextLayout& previous, Edit edit, const std::wstring& source,
+                               const TextFormats& formats, Options options)
+    : font_(previous.font_), options_(std::move(options)) {
+  ++g_layouts;
+  Previous was;
+  was.size = LONG(previous.text_.size());
+  was.edit = edit = Tightened(previous, edit, source, formats, options_);
+  if (Alike(previous)) {
+    was.layout = &previous;
+    was.told = true;
+    was.same = edit.from;
+    was.sameEnd = was.size - edit.oldTo;
+    const std::vector<uint32_t>& entries = previous.formats_.EntryList();
+    was.removed.assign(entries.begin() + edit.from, entries.begin() + edit.oldTo);
+    was.cut = previous.text_.substr(size_t(edit.from), size_t(edit.oldTo - edit.from));
+  }
+  Start(was);
+  // Whole paragraphs the edit took out may show again elsewhere in it: known by their keys,
+  // made while their text is there.
+  for (auto& [length, olds] : was.middle)
+    for (size_t i : olds) {
+      Paragraph& o = previous.paragraphs_[i];
+      if (o.key.empty()) o.key = previous.KeyOf(o.start, o.start + o.length, o.look);
+    }
+  TakeText(previous, edit, source, formats);
+  apart_ = std::move(previous.apart_);
+  Build(was);
+}
+
+// Whether paragraphs of a previous layout may be taken over: laid out in the same font, width and colours.
+bool RichTextLayout::Alike(const RichTextLayout& previous) const {
+  return previous.font_ == font_ && previous.options_.wrapWidth == options_.wrapWidth &&
+         previous.options_.alignWidth == options_.alignWidth && previous.options_.text == options_.text &&
+         previous.options_.link == options_.link;
+}
+
+// What of a previous layout is taken over, from what the texts share.
+void RichTextLayout::Start(Previous& was) {
+  if (!was.layout) return;
+  const RichTextLayout& previous = *was.layout;
+  was.shift = was.told ? was.edit.newTo - was.edit.oldTo : LONG(text_.size()) - was.size;
+  // The previous layout's open paragraph has only the pieces before its rest: those alone hold.
+  was.unfinished = !previous.Done() ? previous.LaidOut() - 1 : SIZE_MAX;
+  was.taken.assign(previous.paragraphs_.size(), kFree);
+  // Paragraphs between the shared texts; told the edit, only those it took out whole (the
+  // ones it cut take over pieces).
+  const auto& olds = previous.paragraphs_;
+  const LONG from = was.told ? was.edit.from : was.same, to = was.told ? was.edit.oldTo : was.size - was.sameEnd;
+  auto it = std::lower_bound(olds.begin(), olds.end(), from,
+                             [](const Paragraph& o, LONG cp) { return o.start + o.length < cp; });
+  for (; it != olds.end() && it->start <= to; ++it) {
+    const size_t i = size_t(it - olds.begin());
+    if (i != was.unfinished && (!was.told || (it->start >= from && it->start + it->length < to)))
+      was.middle[it->length].push_back(i);
+  }
+  for (auto& entry : was.middle) std::reverse(entry.second.begin(), entry.second.end());
+}
+
+// The text as pango is given it, over [from, to): line breaks as pango knows them, and
+// embeddings nested too deep shown as nothing.
+void RichTextLayout::Prepare(LONG from, LONG to) {
+  Touched(size_t(to - from));
+  for (LONG i = from; i < to; ++i)
+    if (text_[size_t(i)] == kLineBreak) text_[size_t(i)] = kLineSeparator;
+  LimitNesting(text_.data() + from, text_.data() + to);
+}
+
+// The edit less what it kept at its start and its end, text and look alike.
+RichTextLayout::Edit RichTextLayout::Tightened(const RichTextLayout& previous, Edit edit, const std::wstring& source,
+                                               const TextFormats& formats, const Options& options) {
+  const std::wstring& old = previous.text_;
+  const std::vector<uint32_t>&ea = formats.EntryList(), &eb = previous.formats_.EntryList();
+  auto alike = [&](LONG a, LONG b) {
+    return source[size_t(a)] == old[size_t(b)] &&
+           (ea[size_t(a)] == eb[size_t(b)] ||
+            (eb[size_t(b)] < formats.Entries() && SameLook(formats.Entry(ea[size_t(a)]), formats.Entry(eb[size_t(b)]))));
+  };
+  const LONG was = edit.from;
+  while (edit.from < edit.oldTo && edit.from < edit.newTo && alike(edit.from, edit.from)) ++edit.from;
+  while (edit.oldTo > edit.from && edit.newTo > edit.from && alike(edit.newTo - 1, edit.oldTo - 1)) {
+    --edit.oldTo;
+    --edit.newTo;
+  }
+  Touched(size_t(edit.from - was) * 2);
+  // A link the edit touches, in either text, is laid out again whole.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const std::vector<CHARRANGE>* links : {&options.links, &previous.options_.links}) {
+      const LONG to = links == &options.links ? edit.newTo : edit.oldTo;
+      for (auto link = FirstLink(*links, edit.from - 1); link != links->end() && link->cpMin <= to; ++link) {
+        const LONG more = std::max<LONG>(0, link->cpMax - to);
+        grown = grown || link->cpMin < edit.from || more > 0;
+        edit.from = std::min(edit.from, link->cpMin);
+        edit.oldTo += more;
+        edit.newTo += more;
+      }
     }
   }
+  return edit;
+}
+
+// Takes over the previous layout's text and formats and applies the edit. An edit that puts in
+// or takes out a paragraph break or an embedding shows again the rest of its bidi paragraph,
+// whose nesting it may change.
+void RichTextLayout::TakeText(RichTextLayout& previous, const Edit& edit, const std::wstring& source,
+                              const TextFormats& formats) {
+  auto nests = [](wchar_t c) {
+    return c == L'\r' || ParagraphBreak(c) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           c == kWordJoiner;
+  };
+  const std::wstring& old = previous.text_;
+  bool nesting = std::any_of(old.begin() + edit.from, old.begin() + edit.oldTo, nests) ||
+                 std::any_of(source.begin() + edit.from, source.begin() + edit.newTo, nests);
+  Touched(size_t(edit.oldTo - edit.from));
+  text_ = std::move(previous.text_);
+  formats_ = std::move(previous.formats_);
+  text_.replace(size_t(edit.from), size_t(edit.oldTo - edit.from), source, size_t(edit.from),
+                size_t(edit.newTo - edit.from));
+  formats_.Follow(formats, edit.from, edit.oldTo, edit.newTo);
+  LONG from = edit.from, to = edit.newTo;
+  if (nesting) {
+    const LONG n = LONG(text_.size());
+    while (from > 0 && text_[size_t(from - 1)] != L'\r' && !ParagraphBreak(text_[size_t(from - 1)])) --from;
+    while (to < n && source[size_t(to)] != L'\r' && !ParagraphBreak(source[size_t(to)])) ++to;
+    Touched(size_t(edit.from - from) + size_t(to - edit.newTo));
+    std::copy(source.begin() + from, source.begin() + to, text_.begin() + from);
+  }
+  Prepare(from, to);
+}
+
+// The end of the paragraph that starts at `start`: told the edit, from the previous
+// layout's paragraphs and the text the edit put in.
+LONG RichTextLayout::ParagraphEnd(const Previous& was, LONG start) const {
+  const LONG n = LONG(text_.size());
+  if (!was.told) {
+    const wchar_t* cr = std::wmemchr(text_.data() + start, L'\r', size_t(n - start));
+    Touched(size_t((cr ? LONG(cr - text_.data()) : n) - start));
+    return cr ? LONG(cr - text_.data()) : n;
+  }
+  const auto& olds = was.layout->paragraphs_;
+  auto oldAt = [&](LONG cp) {  // the old paragraph that holds cp, its break counted in
+    return std::lower_bound(olds.begin(), olds.end(), cp,
+                            [](const Paragraph& o, LONG at) { return o.start + o.length < at; });
+  };
+  const Edit& e = was.edit;
+  if (start > e.newTo) return oldAt(start - was.shift)->start + oldAt(start - was.shift)->length + was.shift;
+  if (start <= e.from) {
+    auto it = oldAt(start);
+    if (it->start + it->length < e.from) return it->start + it->length;
+  }
+  const LONG from = std::max(start, e.from);
+  const wchar_t* cr = std::wmemchr(text_.data() + from, L'\r', size_t(e.newTo - from));
+  Touched(size_t((cr ? LONG(cr - text_.data()) : e.newTo) - from));
+  if (cr) return LONG(cr - text_.data());
+  auto it = oldAt(e.oldTo);
+  return it->start + it->length + was.shift;
+}
+
+// A character's format in the previous layout's text.
+const CHARFORMAT2W& RichTextLayout::OldCharAt(const Previous& was, LONG cp) const {
+  if (!was.told) return was.layout->formats_.CharAt(cp);
+  const Edit& e = was.edit;
+  if (cp < e.from) return formats_.CharAt(cp);
+  if (cp >= e.oldTo) return formats_.CharAt(cp + was.shift);
+  return formats_.Entry(was.removed[size_t(cp - e.from)]);
+}
+
+// The paragraphs, each taken over from the previous layout or laid out, and stacked.
+void RichTextLayout::Build(Previous& was) {
+  const LONG n = LONG(text_.size());
   LONG start = 0;
   while (true) {
-    const wchar_t* cr = std::wmemchr(text_.data() + start, L'\r', size_t(n - start));
-    const LONG end = cr ? LONG(cr - text_.data()) : n;
+    const LONG end = ParagraphEnd(was, start);
     const PARAFORMAT2& pf = formats_.ParaAt(end);
     Paragraph p;
     p.start = start;
     p.length = end - start;
     p.look = LookOf(pf);
-    if (Paragraph* old = previous ? SameParagraph(was, p) : nullptr) {
+    if (Paragraph* old = was.layout ? SameParagraph(was, p) : nullptr) {
       p = std::move(*old);  // all but its place, which is stacked again
       p.start = start;
     } else {
       Reuse reuse;
-      if (previous) reuse = Parts(was, p);
+      if (was.layout) reuse = Parts(was, p);
       LayOut(p, pf, &reuse);
       ++g_laidOut;
     }
@@ -251,7 +450,7 @@ RichTextLayout::Paragraph* RichTextLayout::SameParagraph(Previous& was, Paragrap
   std::vector<Paragraph>& olds = was.layout->paragraphs_;
   const LONG n = LONG(text_.size()), end = p.start + p.length;
   LONG at = -1;
-  if (end < was.same || (was.same == n && n == LONG(was.layout->text_.size()))) at = p.start;
+  if (end < was.same || (was.same == n && n == was.size)) at = p.start;
   else if (p.start > 0 && p.start - 1 >= n - was.sameEnd) at = p.start - was.shift;
   if (at >= 0) {
     auto it = std::lower_bound(olds.begin(), olds.end(), at, [](const Paragraph& o, LONG cp) { return o.start < cp; });
@@ -281,7 +480,6 @@ RichTextLayout::Paragraph* RichTextLayout::SameParagraph(Previous& was, Paragrap
 // which pango measures in the font of a paragraph's first letter).
 RichTextLayout::Reuse RichTextLayout::Parts(Previous& was, const Paragraph& p) const {
   Reuse reuse;
-  const RichTextLayout& previous = *was.layout;
   auto& olds = was.layout->paragraphs_;
   const LONG start = p.start, end = p.start + p.length;
   auto usable = [&](size_t i) { return was.taken[i] != kWhole && olds[i].look == p.look && !olds[i].pieces.empty(); };
@@ -293,12 +491,12 @@ RichTextLayout::Reuse RichTextLayout::Parts(Previous& was, const Paragraph& p) c
   const LONG oldEnd = end - was.shift;
   auto ends = std::lower_bound(olds.begin(), olds.end(), oldEnd,
                                [](const Paragraph& o, LONG cp) { return o.start + o.length < cp; });
-  if (oldEnd >= LONG(previous.text_.size()) - was.sameEnd && ends != olds.end() && ends->start + ends->length == oldEnd &&
+  if (oldEnd >= was.size - was.sameEnd && ends != olds.end() && ends->start + ends->length == oldEnd &&
       usable(size_t(ends - olds.begin())) && size_t(ends - olds.begin()) != was.unfinished &&
-      (SameLook(formats_.CharAt(start), previous.formats_.CharAt(ends->start)) ||
+      (SameLook(formats_.CharAt(start), OldCharAt(was, ends->start)) ||
        std::find(text_.begin() + start, text_.begin() + end, L'\t') == text_.begin() + end)) {
     reuse.after = &*ends;
-    reuse.unchanged = std::max<LONG>(0, LONG(previous.text_.size()) - was.sameEnd - ends->start);
+    reuse.unchanged = std::max<LONG>(0, was.size - was.sameEnd - ends->start);
     reuse.shift = ends->start + was.shift - start;
   }
   for (Paragraph* o : {reuse.before, reuse.after})
@@ -311,7 +509,7 @@ RichTextLayout::Reuse RichTextLayout::Parts(Previous& was, const Paragraph& p) c
 // ends, and the edit that made this one of it.
 void RichTextLayout::TakeBidi(Previous& was, const Paragraph& p, Reuse* reuse) const {
   std::vector<Paragraph>& olds = was.layout->paragraphs_;
-  const LONG m = LONG(was.layout->text_.size());
+  const LONG m = was.size;
   auto o = std::lower_bound(olds.begin(), olds.end(), p.start, [](const Paragraph& o, LONG cp) { return o.start < cp; });
   if (p.start > was.same || o == olds.end() || o->start != p.start || !o->bidi) return;
   const LONG end = o->start + o->length;
@@ -320,7 +518,10 @@ void RichTextLayout::TakeBidi(Previous& was, const Paragraph& p, Reuse* reuse) c
   const LONG tail = std::min({end - (m - was.sameEnd), o->length - at, p.length - at});
   reuse->bidi = std::move(o->bidi);
   reuse->at = at;
-  reuse->removed = was.layout->text_.substr(size_t(o->start + at), size_t(o->length - at - tail));
+  const LONG from = o->start + at, to = o->start + o->length - tail;
+  // (told the edit, the previous layout gave its text up: what the edit took out was kept)
+  reuse->removed = was.told ? was.cut.substr(size_t(from - was.edit.from), size_t(to - from))
+                            : was.layout->text_.substr(size_t(from), size_t(to - from));
   reuse->inserted = p.length - at - tail;
 }
 
@@ -335,8 +536,10 @@ void RichTextLayout::Stack() const {
     p.y = y;
     y += p.total;
     p.firstLine = int(lines_.size());
-    for (size_t k = 0; k < (p.across ? 1 : p.pieces.size()); ++k)
+    for (size_t k = 0; k < p.pieces.size(); ++k) {
+      if (p.across && k > 0 && p.pieces[k].lineBase == p.pieces[k - 1].lineBase) continue;  // one line across
       for (int l = p.pieces[k].firstLine; l < p.pieces[k].endLine; ++l) lines_.push_back(Line{i, k, l});
+    }
     width_ = std::max(width_, p.right);
   }
   height_ = y;
@@ -402,6 +605,7 @@ void RichTextLayout::Compare(const RichTextLayout& previous, LONG* same, LONG* s
 }
 
 std::string RichTextLayout::KeyOf(LONG start, LONG end, const std::string& look) const {
+  Touched(size_t(end - start));
   std::string key;
   key.reserve(size_t(end - start) * sizeof(wchar_t) + 64);
   Append(key, end - start);
@@ -435,11 +639,10 @@ std::shared_ptr<RichTextLayout::Bidi> RichTextLayout::BidiOf(const Paragraph& p,
 
 void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
   p.bidi = BidiOf(p, reuse);
-  Bidi& bidi = *p.bidi;
+  const Bidi& bidi = *p.bidi;
   // Unwrapped lines stand by the direction of their own bidi paragraph.
   const bool split = p.length > LongestPiece() && !bidi.Whole() && !(bidi.Separated() && options_.wrapWidth <= 0);
   if (split && Across(p, pf, bidi)) {
-    if (bidi.Rtl()) bidi.Resolve(text_, p.start);
     LayOutAcross(p, pf, bidi, reuse);
   } else if (split && LayOutPieces(p, pf, bidi, reuse)) {
     // Unwrapped lines of a right-to-left paragraph stand at the right of its widest line, as
@@ -465,9 +668,10 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
   p.pieces.push_back(std::move(whole));
 }
 
-// Whether a paragraph goes to pango in pieces across: one unwrapped line in one face (tabs
-// too, in left-to-right text: a piece holding one starts with the width of the line before
-// it, from which pango measures the stop) and no spacing rule that pango applies. Sizes and
+// Whether a paragraph goes to pango in pieces across: unwrapped lines in one face (tabs too, in
+// left-to-right text: a piece holding one starts with the width of the line before it, from
+// which pango measures the stop) and no spacing rule that pango applies. Each paragraph
+// separator in left-to-right text starts a line, as a paragraph of pango's own. Sizes and
 // rises may mix: pango's line reaches as high and as low as the highest and lowest of its
 // runs, each raised by its rise, and stands them all on its one baseline, as the pieces are.
 // Right-to-left words in a left-to-right line are cut where pango's order of the whole line
@@ -490,53 +694,84 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
   for (LONG i = p.start; i < p.start + p.length; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
-    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || c == 0x2029 || (c == L'\t' && bidi.Rtl()))
+    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || (c == L'\t' && bidi.Rtl()))
+      return false;
+    // A paragraph separator starts a line (no empty one: pango measures it in a font of its own).
+    if (c == kParagraphSeparator && (bidi.Rtl() || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
+                                     text_[size_t(i) + 1] == kParagraphSeparator))
       return false;
   }
   return true;
 }
 
 // A piece across ends where the font changes (pango shapes no glyphs over such a change), or
-// after a blank that no kerning crosses, half a piece's characters or more on; after an edit,
-// where an old piece after the change starts, so the rest is taken over.
-LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const {
+// after a blank that no kerning crosses, half a piece's characters or more on, or after a
+// paragraph separator; after an edit, where an old piece after the change starts, so the rest
+// is taken over.
+LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line,
+                               const Reuse* reuse) const {
   LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
-  // The first piece holds the first letter of a script (one after its text would stand on its line).
-  while (from == 0 && to < p.length && NextLetter(p, 0, to, false, ScriptContext())) ++to;
+  const auto separator = std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, kParagraphSeparator);
+  if (separator != text_.begin() + p.start + to) return LONG(separator - text_.begin()) - p.start + 1;
+  auto ends = [&](LONG at) { return at >= p.length || StartsLine(text_, p.start, at); };
+  // The first piece of a line holds the first letter of a script (one after its text would stand on its line).
+  while (StartsLine(text_, p.start, from) && !ends(to) && NextLetter(p, from, to, false, ScriptContext())) ++to;
   if (reuse && reuse->after && reuse->after->across && to < p.length) {
     const std::vector<Piece>& old = reuse->after->pieces;
     const LONG was = std::max(reuse->unchanged, to - reuse->shift);
     auto it = std::lower_bound(old.begin() + 1, old.end(), was,
                                [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
     if (it != old.end() && it->textFrom + reuse->shift - from <= 2 * LongestPiece() &&
-        AcrossCut(p, it->textFrom + reuse->shift) && Apart(bidi, it->textFrom + reuse->shift))
+        AcrossCut(p, it->textFrom + reuse->shift) && Apart(p, bidi, line, it->textFrom + reuse->shift))
       return it->textFrom + reuse->shift;
   }
-  while (to < p.length && !(AcrossCut(p, to) && Apart(bidi, to))) ++to;
+  while (!ends(to) && !(AcrossCut(p, to) && Apart(p, bidi, line, to))) ++to;
   return to;
 }
 
-// Whether pango orders a left-to-right line holding right-to-left text so that all before `cp`
-// stands left of all after it: no run above the paragraph's level reaches over `cp` (the line is
-// reversed run by run, from the highest level down), and the marks carry the levels into both
-// pieces.
-bool RichTextLayout::Apart(const Bidi& bidi, LONG cp) {
-  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) && std::min(bidi.LevelAt(cp - 1), bidi.LevelAt(cp)) == 0);
+// Whether a piece starting at `cp` stands on its line as in one layout. Pango stands every run
+// of a line on the baseline its first run's script names, as that run's font places it (the
+// roman one at 0 in any font): the piece's first run must name the same one and, but for the
+// roman one, be in the first run's script and font. And, in a left-to-right line holding
+// right-to-left text, all before `cp` must stand left of all after it, the marks carrying the
+// levels into both pieces: pango reverses the line run by run from its highest level down, and
+// no run above the paragraph's level reaches over a left-to-right letter outside any
+// embedding, override or isolate (which stays at that level).
+bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const {
+  if (StartsLine(text_, p.start, cp)) return true;
+  const wchar_t c = text_[size_t(p.start + cp)];
+  const int script = int(g_unichar_get_script(gunichar(c)));
+  if (script <= G_UNICODE_SCRIPT_INHERITED || BaselineOf(script) != BaselineOf(line.script) ||
+      (BaselineOf(script) != 0 &&
+       (script != line.script || !OneFont(formats_.CharAt(p.start + line.from), formats_.CharAt(p.start + cp)))))
+    return false;
+  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) && fribidi_get_bidi_type(FriBidiChar(c)) == FRIBIDI_TYPE_LTR);
+}
+
+// The line of pieces across that starts at `from`, the `index`th of its paragraph.
+RichTextLayout::AcrossLine RichTextLayout::LineFrom(const Paragraph& p, LONG from, int index) const {
+  AcrossLine line{from, int(G_UNICODE_SCRIPT_COMMON), index};
+  for (LONG i = from; i < p.length && text_[size_t(p.start + i)] != kParagraphSeparator; ++i) {
+    const int script = int(g_unichar_get_script(gunichar(text_[size_t(p.start + i)])));
+    if (script > G_UNICODE_SCRIPT_INHERITED) {
+      line.script = script;
+      break;
+    }
+  }
+  return line;
 }
 
 // Whether the characters at `cp` - 1 and `cp` are in one font.
 bool RichTextLayout::SameFont(const Paragraph& p, LONG cp) const {
-  const CHARFORMAT2W &a = formats_.CharAt(p.start + cp - 1), &b = formats_.CharAt(p.start + cp);
-  constexpr DWORD kShape = CFE_ITALIC | CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
-  return &a == &b || (a.yHeight == b.yHeight && a.wWeight == b.wWeight && (a.dwEffects & kShape) == (b.dwEffects & kShape) &&
-                      wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
+  return OneFont(formats_.CharAt(p.start + cp - 1), formats_.CharAt(p.start + cp));
 }
 
 // Whether a piece across may start at `cp`: where the font changes, or at a letter after a
 // blank in one font whose glyphs stand alone as they stand together (no kerning or ligature
 // joins the blank to the letters beside it: pango shapes one font's text as one run).
 bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
-  if (text_[size_t(p.start + cp)] == L'\t') return false;  // its font is that of the text before it
+  // A tab's font is that of the text before it; a paragraph separator ends its line's text.
+  if (text_[size_t(p.start + cp)] == L'\t' || text_[size_t(p.start + cp)] == kParagraphSeparator) return false;
   if (!SameFont(p, cp)) return true;
   const wchar_t blank = text_[size_t(p.start + cp - 1)], letter = text_[size_t(p.start + cp)];
   if (blank != L' ' || letter == L' ' || !OwnFont(letter)) return false;
@@ -577,84 +812,114 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   ScriptContext scripts;
   LONG from = 0, scriptsAt = 0;
   int64_t x = 0;  // where the line has come to, pango units
+  AcrossLine line = LineFrom(p, 0, 0);
+  // The line the last of `p.pieces` is on.
+  auto lineOfLast = [&] {
+    auto first = std::find_if(p.pieces.rbegin(), p.pieces.rend(),
+                              [&](const Piece& piece) { return piece.lineBase != p.pieces.back().lineBase; });
+    return LineFrom(p, std::prev(first)->textFrom, p.pieces.back().lineBase);
+  };
   // The pieces laid out from text before the change hold.
   if (reuse->before && reuse->before->across) {
     std::vector<Piece>& old = reuse->before->pieces;
     size_t held = 0;
-    while (held + 1 < old.size() && old[held].textTo <= reuse->same && Apart(bidi, old[held].textTo) &&
-           old[held].context == bidi.Context(old[held].textFrom, old[held].textTo, held > 0, false) &&
-           g_unichar_get_script(gunichar(old[held].next)) ==
-               g_unichar_get_script(gunichar(NextLetter(p, old[held].textFrom, old[held].textTo, held > 0, old[held].scripts))))
-      ++held;
+    for (; held + 1 < old.size() && old[held].textTo <= reuse->same; ++held) {
+      const Piece& piece = old[held];
+      const bool continued = !StartsLine(text_, p.start, piece.textFrom);
+      if (!continued && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase);
+      if (!Apart(p, bidi, line, piece.textTo) || piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
+          g_unichar_get_script(gunichar(piece.next)) !=
+              g_unichar_get_script(gunichar(NextLetter(p, piece.textFrom, piece.textTo, continued, piece.scripts))))
+        break;
+    }
     if (held > 0) {
       from = scriptsAt = old[held].textFrom;
       scripts = old[held].scripts;  // of the same text before it
       x = old[held - 1].right + old[held - 1].dx;
     }
     for (size_t k = 0; k < held; ++k) p.pieces.push_back(std::move(old[k]));
+    if (held > 0) line = lineOfLast();
   }
   while (from < p.length) {
-    for (; scriptsAt < from; ++scriptsAt) scripts.Step(text_[size_t(p.start + scriptsAt)]);
-    if (TakeOverAcross(p, bidi, reuse, from, scripts, x)) {
+    // Pango follows the scripts of each of its paragraphs afresh.
+    for (; scriptsAt < from; ++scriptsAt)
+      if (scripts.Step(text_[size_t(p.start + scriptsAt)]), text_[size_t(p.start + scriptsAt)] == kParagraphSeparator)
+        scripts = ScriptContext();
+    const bool continued = !StartsLine(text_, p.start, from);
+    if (!continued && from > 0) x = 0, line = LineFrom(p, from, line.index + 1);
+    if (TakeOverAcross(p, bidi, reuse, from, scripts, x, line)) {
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
       from = back.textTo;
       x = back.right + back.dx;
+      if (back.lineBase != line.index) line = lineOfLast();
       continue;
     }
-    const LONG to = AcrossEnd(p, from, bidi, reuse);
-    const bool tabbed = from > 0 && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
-                                        text_.begin() + p.start + to;
-    Piece piece = MakePiece(p, pf, from, to, from > 0, bidi, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
+    const LONG to = AcrossEnd(p, from, bidi, line, reuse);
+    const bool tabbed = continued && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
+                                         text_.begin() + p.start + to;
+    Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
     PangoLayout* pl = piece.layout->Get();
-    if (from > 0) pango_layout_set_indent(pl, 0);  // only the line's start is indented
-    piece.endLine = pango_layout_get_line_count(pl);
+    if (continued) pango_layout_set_indent(pl, 0);  // only a line's start is indented
+    // The line kept is its text's (a paragraph separator at its end starts an empty one).
+    piece.endLine = pango_layout_get_line_count(pl) - (to < p.length && StartsLine(text_, p.start, to));
     piece.firstLine = piece.endLine - 1;
+    piece.lineBase = line.index;
     SealAcross(piece, bidi.Rtl());
-    piece.dx = from == 0 ? 0 : int(x - piece.left);
+    piece.dx = continued ? int(x - piece.left) : 0;
     x = piece.right + piece.dx;
     p.pieces.push_back(std::move(piece));
     from = to;
   }
-  // Every piece lowered to the line's baseline.
-  p.ascent = p.descent = 0;
-  for (const Piece& piece : p.pieces) {
-    p.ascent = std::max(p.ascent, piece.ascent);
-    p.descent = std::max(p.descent, piece.descent);
-  }
-  for (Piece& piece : p.pieces) {
-    piece.dy = p.ascent - piece.baseline;
-    piece.top = piece.above = 0;
-    piece.below = p.ascent + p.descent;
+  // Every piece lowered to its line's baseline, each line under the one before.
+  int64_t top = 0;
+  for (size_t a = 0, b = 0; a < p.pieces.size(); a = b) {
+    int ascent = 0, descent = 0;
+    for (b = a; b < p.pieces.size() && p.pieces[b].lineBase == p.pieces[a].lineBase; ++b) {
+      ascent = std::max(ascent, p.pieces[b].ascent);
+      descent = std::max(descent, p.pieces[b].descent);
+    }
+    if (a == 0) p.ascent = ascent, p.descent = descent;  // the first line's
+    for (size_t k = a; k < b; ++k) {
+      Piece& piece = p.pieces[k];
+      piece.dy = top + ascent - piece.baseline;
+      piece.top = piece.above = top;
+      piece.below = top + ascent + descent;
+    }
+    top += ascent + descent;
   }
 }
 
-// The old pieces across after the change from the one that starts at `at` here, when it
-// starts there as a piece made now would: moved on to `x`. How many were taken.
+// The old pieces across after the change from the one that starts at `at` here, on `line`,
+// when it starts there as a piece made now would: moved on to `x`. How many were taken.
 size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at,
-                                      const ScriptContext& before, int64_t x) const {
+                                      const ScriptContext& before, int64_t x, const AcrossLine& line) const {
   if (!reuse->after || !reuse->after->across || at == 0) return 0;
   std::vector<Piece>& old = reuse->after->pieces;
   const LONG was = at - reuse->shift;
   auto it = std::lower_bound(old.begin(), old.end(), was, [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
+  const bool continued = !StartsLine(text_, p.start, at);
   if (it == old.begin() || it == old.end() || it->textFrom != was || was < reuse->unchanged || !it->layout ||
       !it->scripts.SameState(before) ||
       g_unichar_get_script(gunichar(it->next)) !=
-          g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, true, before))))
+          g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, continued, before))))
     return 0;
-  const int64_t move = x - (it->left + it->dx);
+  // Those on its line move along; the lines after it start where they did.
+  const int64_t move = continued ? x - (it->left + it->dx) : 0;
+  const int first = it->lineBase;
   // A piece holding a tab measures its stop from where the line before it ends: moved along,
   // it is laid out again. One whose bidi marks or cut the edit changed too.
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
-    return (move != 0 && piece.spacer > 0) || !Apart(bidi, from) ||
-           piece.context != bidi.Context(from, to, true, to == p.length);
+    return (piece.lineBase == first && ((move != 0 && piece.spacer > 0) || !Apart(p, bidi, line, from))) ||
+           piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length);
   });
   const size_t taken = size_t(stop - it);
   for (; it != stop; ++it) {
     Piece moved = std::move(*it);
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += reuse->shift;
-    moved.dx = int(moved.dx + move);
+    if (moved.lineBase == first) moved.dx = int(moved.dx + move);
+    moved.lineBase += line.index - first;
     p.pieces.push_back(std::move(moved));
   }
   return taken;
@@ -672,8 +937,9 @@ void RichTextLayout::SealAcross(Piece& piece, bool rtl) {
   pango_layout_iter_free(it);
   piece.ascent = piece.baseline - logical.y;
   piece.descent = logical.y + logical.height - piece.baseline;
-  PangoRectangle end;
-  pango_layout_index_to_pos(pl, piece.bytes.back(), &end);
+  PangoRectangle end;  // of its text, before a paragraph separator that ends it
+  const bool separated = piece.endLine < pango_layout_get_line_count(pl);
+  pango_layout_index_to_pos(pl, piece.bytes[piece.bytes.size() - 1 - separated], &end);
   piece.left = logical.x + piece.spacer;
   // (Right-to-left text ends on the left.)
   piece.right = rtl ? logical.x + logical.width : end.x;
@@ -1006,8 +1272,9 @@ bool RichTextLayout::KeepLines(const Piecing& s, Piece& piece, LONG to, bool fir
   };
   // Where the next piece may start (on this one's last line kept); in a paragraph with
   // right-to-left text, where marks carry the bidi state over. Pango gives blanks, tabs and
-  // format marks the font of the text before them, which a piece's shared line has not: that
-  // line starts with a character of a font of its own.
+  // format marks a font of the text around them, which a piece's shared line has not before
+  // it: that line starts with a character of a font of its own, or one the next piece gives
+  // the font it has here.
   // A shared line that starts one of pango's paragraphs (the first line too) is indented as a
   // first line in one layout, but as a later one after the next piece's line separator.
   const bool indented = pango_layout_get_indent(pl) != 0;
@@ -1058,9 +1325,9 @@ LONG RichTextLayout::GoesOn(const Paragraph& p, LONG to) const {
 }
 
 // Whether a piece starting at `cp`, a blank or mark, gives it the font `piece` gives it. One
-// layout gives it the font of the text before it in its run; a piece starts a run with it,
-// which takes the font of its first character of a font of its own, or, with none, of a blank
-// in its font.
+// layout gives it a font of the text around it in its run (mostly the one before it); a piece
+// starts a run with it, which takes the font of its first character of a font of its own, or,
+// with none, that of a blank alone in its format.
 bool RichTextLayout::StartsInFont(const Paragraph& p, const Piece& piece, LONG cp) const {
   PangoLayout* pl = piece.layout->Get();
   auto itemAt = [&](LONG i) { return ItemAt(pl, piece.bytes[size_t(i - piece.textFrom)]); };
@@ -1069,10 +1336,13 @@ bool RichTextLayout::StartsInFont(const Paragraph& p, const Piece& piece, LONG c
   const LONG end = RunEnd(formats_, p.start + cp, p.start + piece.textTo) - p.start;
   LONG i = cp + 1;
   for (; i < end; ++i) {
+    const wchar_t c = text_[size_t(p.start + i)];
+    if (ParagraphBreak(c)) break;
     const PangoItem* item = itemAt(i);
+    if (!item && c == kLineSeparator) continue;  // (pango shows it in no run)
     if (!item) return false;
     if (item->analysis.level != at->analysis.level || item->analysis.script != at->analysis.script) break;
-    if (OwnFont(text_[size_t(p.start + i)])) return item->analysis.font == at->analysis.font;
+    if (OwnFont(c)) return item->analysis.font == at->analysis.font;
   }
   // (a run that reaches the text's end may go on past it)
   if (i == piece.textTo && piece.textTo < p.length) return false;
@@ -1106,13 +1376,20 @@ size_t RichTextLayout::Meet(const Piecing& s, Piece& piece, const std::vector<LO
   const int count = int(starts.size());
   // (a line the text ends on, before the trail's line, may be cut short: it meets none)
   const bool last = piece.textTo == s.p.length;
+  // An old piece that starts with a blank or mark gave it the font of the text before it then.
+  auto fontAlike = [&](const Piece& old, LONG cp) {
+    if (OwnFont(text_[size_t(s.p.start + cp)])) return true;
+    const PangoItem* now = ItemAt(piece.layout->Get(), piece.bytes[size_t(cp - piece.textFrom)]);
+    const PangoItem* then = ItemAt(old.layout->Get(), old.bytes[0]);
+    return now && then && now->analysis.font == then->analysis.font;
+  };
   for (int k = std::max(1, piece.firstLine); s.after && k + 1 < count && (last || starts[size_t(k) + 1] < piece.textTo);
        ++k) {
     const size_t j = FirstAfter(s, starts[size_t(k)]);
     if (j < s.after->size() && (*s.after)[j].textFrom + s.reuse->shift == starts[size_t(k)] &&
         (*s.after)[j].from + s.reuse->shift == starts[size_t(k) + 1] && (*s.after)[j].layout &&
         SameStart(s, (*s.after)[j], s.reuse->shift, true, ScriptsBefore(s, starts[size_t(k)])) &&
-        SummedAlike(piece, k, (*s.after)[j])) {
+        SummedAlike(piece, k, (*s.after)[j]) && fontAlike((*s.after)[j], starts[size_t(k)])) {
       piece.endLine = k + 1;
       piece.to = starts[size_t(k) + 1];
       return j;
@@ -1246,8 +1523,8 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
     part += bidi.Rtl() ? kEmbedding + scripts + kPopFormat : scripts;
     piece.samplesTo = bytesOf(part);
     // (the embeddings, overrides and isolates the lead opens stay open)
-    std::remove_copy_if(lead.begin(), lead.end(), std::back_inserter(part),
-                        [](wchar_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); });
+    for (wchar_t c : lead)
+      if (!(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069)) part += c;
   }
   if (continued) part += kLineSeparator;
   if (spacer > 0) part += kObject;
@@ -1346,7 +1623,7 @@ void RichTextLayout::Measure(Paragraph& p, const PARAFORMAT2& pf) const {
   const int right = Pixels(pf.dxRightIndent);
   p.lines = 0;
   for (const Piece& piece : p.pieces) p.lines += piece.endLine - piece.firstLine;
-  if (p.across) p.lines = 1;
+  if (p.across) p.lines = p.pieces.back().lineBase + 1;
   // The union of the kept lines, rounded out to pixels as pango rounds a layout's extents
   // (whose own width leaves out the indent of an unwrapped layout's lines).
   int l = p.pieces.front().left + p.pieces.front().dx, r = p.pieces.front().right + p.pieces.front().dx;
@@ -1358,7 +1635,7 @@ void RichTextLayout::Measure(Paragraph& p, const PARAFORMAT2& pf) const {
   pango_layout_get_extents(p.pieces.back().layout->Get(), nullptr, &last);
   e.x = PANGO_PIXELS_FLOOR(l);
   e.width = PANGO_PIXELS_CEIL(r) - e.x;
-  e.height = p.across ? (p.ascent + p.descent + PANGO_SCALE - 1) / PANGO_SCALE
+  e.height = p.across ? int((p.pieces.back().below + PANGO_SCALE - 1) / PANGO_SCALE)
                       : int((p.pieces.back().dy + last.y + last.height + PANGO_SCALE - 1) / PANGO_SCALE);
   p.height = e.height;
   if (options_.wrapWidth > 0) {
@@ -1401,6 +1678,9 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
       small.yHeight = kTwipsPerPixel;
       small.dwEffects &= ~DWORD(CFE_SUBSCRIPT | CFE_SUPERSCRIPT);
       font(small, piece.samplesFrom, piece.samplesTo);
+      // No width either: many brackets open (each one a sample) would wrap the marks' line.
+      PangoRectangle none = {0, 0, 0, 0};
+      Add(list, pango_attr_shape_new(&none, &none), piece.samplesFrom, piece.samplesTo);
       font(first, piece.samplesTo, byteOf(begin));
     }
   }

@@ -44,11 +44,24 @@ class RichTextLayout {
   // Paragraphs of `previous` that are the same in this text are taken over, not laid out again.
   RichTextLayout(std::wstring shown, const TextFormats& formats, const FontObject* font, Options options,
                  RichTextLayout* previous = nullptr);
+  // What changed since a previous layout: its characters [from, oldTo) gave way to [from,
+  // newTo), and its detected links differ only within them.
+  struct Edit {
+    LONG from = 0, oldTo = 0, newTo = 0;
+  };
+  // The text after an edit of the previous layout's, which gives up its text and formats to
+  // this one (so a keystroke copies and compares its change, not the text): `source` and
+  // `formats` are the whole text and formats now, of the lineage of the previous one's.
+  RichTextLayout(RichTextLayout& previous, Edit edit, const std::wstring& source, const TextFormats& formats,
+                 Options options);
   ~RichTextLayout();
+  // Counts characters copied, compared or scanned over the text (TestTextTouched).
+  static void Touched(size_t chars);
   RichTextLayout(const RichTextLayout&) = delete;
   RichTextLayout& operator=(const RichTextLayout&) = delete;
 
   int WrapWidth() const { return options_.wrapWidth; }
+  LONG Length() const { return LONG(text_.size()); }
   int Width() const {
     Finish();
     return width_;
@@ -129,10 +142,11 @@ class RichTextLayout {
     int right = 0;
     int firstLine = 0;
     int lines = 0;
-    // An unwrapped line laid out in pieces across, each its own layout of one line (the last
-    // of the layout), shifted by the widths before it and lowered to the line's baseline.
+    // Unwrapped lines laid out in pieces across, each its own layout of one line (the last of
+    // the layout, or the one before a paragraph separator), shifted by the widths before it on
+    // its line (`lineBase`) and lowered to that line's baseline.
     bool across = false;
-    int ascent = 0, descent = 0;  // the line's, pango units
+    int ascent = 0, descent = 0;  // the first line's, pango units
     // A long paragraph's bidi state, which an edit of it updates rather than makes afresh.
     std::shared_ptr<Bidi> bidi;
   };
@@ -163,13 +177,29 @@ class RichTextLayout {
   // the pieces before a change for one paragraph, those after it for another), and those
   // between the shared texts by length.
   enum Use : char { kFree, kWhole, kPart };
+  // Told the edit, the previous layout has given up its text and formats: its length and the
+  // format entries of what the edit took out stand for them.
   struct Previous {
     RichTextLayout* layout = nullptr;
     LONG same = 0, sameEnd = 0, shift = 0;
     size_t unfinished = SIZE_MAX;
     std::vector<Use> taken;
     std::unordered_map<LONG, std::vector<size_t>> middle;
+    LONG size = 0;  // of its text
+    bool told = false;
+    Edit edit;
+    std::vector<uint32_t> removed;
+    std::wstring cut;  // and its characters
   };
+  bool Alike(const RichTextLayout& previous) const;
+  void Start(Previous& was);
+  void Prepare(LONG from, LONG to);
+  static Edit Tightened(const RichTextLayout& previous, Edit edit, const std::wstring& source,
+                        const TextFormats& formats, const Options& options);
+  void TakeText(RichTextLayout& previous, const Edit& edit, const std::wstring& source, const TextFormats& formats);
+  LONG ParagraphEnd(const Previous& was, LONG start) const;
+  const CHARFORMAT2W& OldCharAt(const Previous& was, LONG cp) const;
+  void Build(Previous& was);
   Paragraph* SameParagraph(Previous& was, Paragraph& p) const;
   Reuse Parts(Previous& was, const Paragraph& p) const;
   void TakeBidi(Previous& was, const Paragraph& p, Reuse* reuse) const;
@@ -212,14 +242,21 @@ class RichTextLayout {
   LONG Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to) const;
   bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
   void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
+  // A line of pieces across: where it starts, the script of its first run, its place in its paragraph.
+  struct AcrossLine {
+    LONG from;
+    int script;
+    int index;
+  };
+  AcrossLine LineFrom(const Paragraph& p, LONG from, int index) const;
   size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
-                        int64_t x) const;
-  LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const Reuse* reuse) const;
-  static bool Apart(const Bidi& bidi, LONG cp);
+                        int64_t x, const AcrossLine& line) const;
+  LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line, const Reuse* reuse) const;
+  bool Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const;
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl);
-  static size_t PieceAtX(const Paragraph& p, int64_t units);
+  static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
   static bool Follows(const Paragraph& p, LONG to);

@@ -111,7 +111,10 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   std::vector<Entry> stack;
   std::vector<Run> runs;  // of the isolates open, each going on after its isolate
   int lastLevel = 0;
+  size_t opened = 0;  // isolates, in this bidi paragraph
+  wchar_t any = 0;    // the direction of the last letter or number in it, in any run
   auto begin = [&](LONG i) {
+    opened = 0, any = 0;
     lastLevel = base_[size_t(i)] == kRightToLeftMark;
     stack.assign(1, Entry{lastLevel, false, false, -1});
     runs.assign(1, Run());
@@ -120,23 +123,19 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   sos_.assign(size_t(length_), 0);
   inside_.assign(size_t(length_) + 1, -1);
   inner_.assign(size_t(length_) + 1, 0);
-  auto open = [&](FriBidiCharType t, LONG i, int level, bool isolate) {
-    const int parent = stack.back().node;
-    const Opener up = parent < 0 ? Opener{0, -1, false, false} : openers_[size_t(parent)];
-    openers_.push_back(Opener{text[size_t(start + i)], parent, up.lifted || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_LRO,
-                              up.first || t == FRIBIDI_TYPE_FSI});
-    stack.push_back(Entry{level, t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO, isolate, int(openers_.size()) - 1});
-  };
   std::vector<char> isolates(size_t(length_), 0);  // where one starts
-  // Past the brackets it follows, fribidi pairs none to the paragraph's end: text there is
-  // cut, and its pieces checked against the paragraph's levels (a piece's brackets pair).
-  bool pairing = true;
+  bool pairing = true;  // fribidi pairs no brackets past those it follows, to the paragraph's end
   begin(0);
   for (LONG i = 0; i < length_; ++i) {
     outer_[size_t(i)] = stack.size() == 1;
-    // Inside an embedding, override or isolate, a piece starts with the mark of its run.
+    // Inside an embedding, override or isolate, a piece starts with the mark of its run; not
+    // in an isolate after another one closed (fribidi pairs brackets of one in the other), nor
+    // where the last letter before, in any run, is of the other direction (fribidi resolves a
+    // bracket pair by it).
     const int node = inside_[size_t(i)] = stack.back().node;
-    if (node >= 0 && !runs.back().steered && !openers_[size_t(node)].first) inner_[size_t(i)] = runs.back().last;
+    if (node >= 0 && !runs.back().steered && !openers_[size_t(node)].first &&
+        (runs.size() == 1 || opened < runs.size()) && any && Direction(any) == Direction(runs.back().last))
+      inner_[size_t(i)] = runs.back().last;
     const FriBidiCharType t = types_[size_t(i)];
     const int top = stack.back().level;
     if (t == FRIBIDI_TYPE_BS) {
@@ -149,7 +148,8 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     if (raised > 120 && (FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t)) && t != FRIBIDI_TYPE_PDF && t != FRIBIDI_TYPE_PDI)
       return false;
     if (t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO) {
-      open(t, i, raised, false);
+      const bool override = t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO;
+      stack.push_back(Entry{raised, override, false, Open(text[size_t(start + i)], t, stack.back().node)});
       continue;
     }
     if (t == FRIBIDI_TYPE_PDF && stack.size() > 1 && !stack.back().isolate) stack.pop_back();
@@ -169,18 +169,18 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     lastLevel = level;
     if (t == FRIBIDI_TYPE_ON && !stack.back().override && pairing &&
         !Match(run, fribidi_get_bracket(FriBidiChar(text[size_t(start + i)])), i, pairs)) {
+      // The rest is cut, and its pieces checked against the paragraph's levels (theirs pair).
       if (separated_) return false;  // pango resolves each bidi paragraph alone
       pairing = false;
       checked_ = true;
     }
     // (an override makes every character a letter of its direction)
-    if (const wchar_t mark = stack.back().override ? ((level & 1) ? kRightToLeftMark : kLeftToRightMark) : Mark(t))
-      run.last = mark, run.steered = false;
-    else if ((t == FRIBIDI_TYPE_AN && Direction(run.last) == kLeftToRightMark) || pairs->opener[size_t(i)] >= 0)
-      run.steered = true;
+    const wchar_t overriding = !stack.back().override ? 0 : (level & 1) ? kRightToLeftMark : kLeftToRightMark;
+    Follow(run, t, overriding, pairs->opener[size_t(i)] >= 0, &any);
     if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI) {
       isolates[size_t(i)] = 1;
-      open(t, i, raised, true);
+      stack.push_back(Entry{raised, false, true, Open(text[size_t(start + i)], t, stack.back().node)});
+      ++opened;
       runs.emplace_back();
     }
   }
@@ -195,7 +195,13 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
 bool RichTextLayout::Bidi::Match(Run& run, FriBidiBracketType bracket, LONG i, Pairs* pairs) const {
   if (bracket == FRIBIDI_NO_BRACKET) return true;
   if (FRIBIDI_IS_BRACKET_OPEN(bracket)) {
-    if (run.open.size() == 63) return false;
+    if (run.open.size() == 63) {
+      // A piece that starts among the brackets open holds too few to stop pairing there.
+      const LONG o = run.open.front().second;
+      ++pairs->across[size_t(o) + 1], --pairs->across[size_t(i) + 1];
+      ++pairs->mixed[size_t(o) + 1], --pairs->mixed[size_t(i) + 1];
+      return false;
+    }
     run.open.emplace_back(FRIBIDI_BRACKET_ID(bracket), i);
     return true;
   }
@@ -214,6 +220,24 @@ bool RichTextLayout::Bidi::Match(Run& run, FriBidiBracketType bracket, LONG i, P
   pairs->opener[size_t(i)] = o;
   run.open.erase(std::prev(match.base()), run.open.end());
   return true;
+}
+
+// An embedding, override or isolate opened inside `parent`: its node.
+int RichTextLayout::Bidi::Open(wchar_t c, FriBidiCharType t, int parent) {
+  const Opener up = parent < 0 ? Opener{0, -1, false, false} : openers_[size_t(parent)];
+  openers_.push_back(Opener{c, parent, up.lifted || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_LRO,
+                            up.first || t == FRIBIDI_TYPE_FSI});
+  return int(openers_.size()) - 1;
+}
+
+// The last strong letter of a run and whether anything steers the neutrals after it since
+// (as in Marks), and the direction of the last letter or number in any run.
+void RichTextLayout::Bidi::Follow(Run& run, FriBidiCharType t, wchar_t overriding, bool paired, wchar_t* any) {
+  if (const wchar_t mark = overriding ? overriding : Mark(t))
+    run.last = *any = mark, run.steered = false;
+  else if (t == FRIBIDI_TYPE_EN || t == FRIBIDI_TYPE_AN)
+    *any = t == FRIBIDI_TYPE_EN && run.last == kLeftToRightMark ? kLeftToRightMark : kRightToLeftMark;
+  if ((t == FRIBIDI_TYPE_AN && Direction(run.last) == kLeftToRightMark) || paired) run.steered = true;
 }
 
 // Fribidi lets one isolate steer the levels in another (it pairs their brackets, for one): no
@@ -317,7 +341,7 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
       before_[size_t(i)] = inner_[size_t(i)];
       cut_[size_t(i)] = clear && inner_[size_t(i)] && (spaced || strong) && Alike(i, ends_[size_t(i)]);
       mark_[size_t(i)] = Mark(type);
-      end_[size_t(i)] = clear && Mark(type);
+      end_[size_t(i)] = clear && Mark(type) && inner_[size_t(i)];
     } else {
       if (const wchar_t mark = Mark(type)) {
         mark_[size_t(i)] = mark;
@@ -368,12 +392,14 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   Walk walk{};
   const LONG first = WalkFrom(at, &walk);
   // The walk meets its old state again past the first strong letter (or paragraph separator)
-  // outside any level raised. (An embedding or override opened before that starts its run
-  // from the state of the text before it, which only Scan follows.)
+  // outside any level raised. (An embedding, override or isolate opened before that starts its
+  // run from the letters before it, which only Scan follows.)
   LONG last = at + edit.inserted;
   for (; last < length_ && !(outer_[size_t(last)] && Mark(types_[size_t(last)])) && types_[size_t(last)] != FRIBIDI_TYPE_BS;
-       ++last)
-    if (FRIBIDI_IS_EXPLICIT(types_[size_t(last)]) && types_[size_t(last)] != FRIBIDI_TYPE_PDF) return false;
+       ++last) {
+    const FriBidiCharType t = types_[size_t(last)];
+    if ((FRIBIDI_IS_EXPLICIT(t) && t != FRIBIDI_TYPE_PDF) || (FRIBIDI_IS_ISOLATE(t) && t != FRIBIDI_TYPE_PDI)) return false;
+  }
   last = std::min(last + 1, length_);
   Count(last - first);
   Marks(pairs_, first, last, walk);

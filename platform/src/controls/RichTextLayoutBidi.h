@@ -56,16 +56,18 @@ using richtext::Steers;
 // the mark of the direction of what it stops at, so its letters take the levels they take in
 // the paragraph. That holds only where those marks are all the bidi algorithm carries over: a
 // piece starts after a space or tab (or a paragraph separator, after which pango resolves the
-// text as a paragraph of its own), outside any embedding, override or isolate, where no bracket
-// pair is open but ones that resolve as the paragraph's direction whatever their text around
-// (the first and last letters inside of that direction) after a letter of that direction or
-// one inside the innermost, and nothing that steers the
-// neutrals after it another way stands between the last strong letter and it (an Arabic digit
-// after left-to-right text, a resolved pair). Text after an embedding is a run of its own,
-// whose start steers it as a letter of the direction of the embedding's level would; text after
-// an isolate goes on from the letter before it (but fribidi lets one isolate steer another: no
-// piece starts or ends between two). A piece stops at a strong letter, or at a number after a
-// space, likewise.
+// text as a paragraph of its own), where no bracket pair is open but ones that resolve as the
+// paragraph's direction whatever their text around (the first and last letters inside of that
+// direction) after a letter of that direction or one inside the innermost, and nothing that
+// steers the neutrals after it another way stands between the last strong letter and it (an
+// Arabic digit after left-to-right text, a resolved pair). Text after an embedding is a run of
+// its own, whose start steers it as a letter of the direction of the embedding's level would;
+// text after an isolate goes on from the letter before it (but fribidi lets one isolate steer
+// another: no piece starts or ends between two). Inside embeddings, overrides and isolates
+// (left open to the paragraph's end, say) a piece opens them again after the paragraph's mark,
+// then gives the mark of the last strong letter of its run, or of the run's start; where no
+// bracket pair is open, outside an isolate that takes its direction from its text. A piece
+// stops at a strong letter, or at a number after a space, likewise.
 class RichTextLayout::Bidi {
  public:
   Bidi(const std::wstring& text, LONG start, LONG length) {
@@ -125,8 +127,6 @@ class RichTextLayout::Bidi {
   // Whether pieces must be checked, and the level pango resolves a character of the paragraph to.
   bool Checked() const { return checked_; }
   int LevelAt(LONG i) const { return levels_[size_t(i)]; }
-  // Those levels (pieces across need them too), or those of [from, to) alone where no rule reaches past it.
-  void Resolve(const std::wstring& text, LONG start, LONG from = 0, LONG to = -1);
   bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   bool Rtl() const { return rtl_; }
   bool RightToLeftFirst() const { return rtl_ && base_[0] == kRightToLeftMark; }  // the paragraph's direction
@@ -195,6 +195,8 @@ class RichTextLayout::Bidi {
   bool Alike(LONG from, LONG to) const;
   bool Scan(const std::wstring& text, LONG start, Pairs* pairs);
   bool Match(Run& run, FriBidiBracketType bracket, LONG i, Pairs* pairs) const;
+  int Open(wchar_t c, FriBidiCharType t, int parent);
+  static void Follow(Run& run, FriBidiCharType t, wchar_t overriding, bool paired, wchar_t* any);
   void Tangle(const std::vector<char>& isolates);
   std::vector<LONG> Innermost(const std::vector<LONG>& opener) const;
   // What Marks carries from one character to the next: the last strong letter, where it stands
@@ -221,6 +223,8 @@ class RichTextLayout::Bidi {
   LONG WalkFrom(LONG at, Walk* walk) const;
   void Reserve();
   static void Count(LONG chars);
+
+  void Resolve(const std::wstring& text, LONG start, LONG from = 0, LONG to = -1);
 
   bool rtl_ = false;
   LONG rightToLeft_ = 0;  // characters that make the paragraph one holding right-to-left text

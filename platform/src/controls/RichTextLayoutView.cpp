@@ -41,9 +41,14 @@ LONG RichTextLayout::CpIn(const Paragraph& p, const Piece& piece, int byte) cons
   return p.start + piece.textFrom + LONG(it - piece.bytes.begin());
 }
 
-size_t RichTextLayout::PieceAtX(const Paragraph& p, int64_t units) {
-  auto it = std::upper_bound(p.pieces.begin() + 1, p.pieces.end(), units,
-                             [](int64_t x, const Piece& piece) { return x < int64_t(piece.left) + piece.dx; });
+// The piece across at a point: on the line the point's height is on (its pieces share their
+// top), the last that starts at its place or before.
+size_t RichTextLayout::PieceAtX(const Paragraph& p, int64_t x, int64_t y) {
+  const auto last = p.pieces.begin() + long(PieceAtY(p, y));
+  auto first = std::lower_bound(p.pieces.begin(), last, last->lineBase,
+                                [](const Piece& piece, int line) { return piece.lineBase < line; });
+  auto it = std::upper_bound(first + 1, last + 1, x,
+                             [](int64_t at, const Piece& piece) { return at < int64_t(piece.left) + piece.dx; });
   return size_t(it - p.pieces.begin()) - 1;
 }
 
@@ -78,7 +83,7 @@ int64_t RichTextLayout::HitBoundary(int64_t aboveBottom, int64_t top) {
 // pieces across holds every point from its top to its bottom, as tall as its tallest piece.
 RichTextLayout::Hit RichTextLayout::HitAt(const Paragraph& p, int64_t x, int64_t y) const {
   auto units = [](int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN / 2, INT_MAX / 2)); };
-  const size_t k = p.across ? PieceAtX(p, x) : PieceAtY(p, y);
+  const size_t k = p.across ? PieceAtX(p, x, y) : PieceAtY(p, y);
   const Piece& piece = p.pieces[k];
   int index = 0, trailing = 0;
   if (p.pieces.size() == 1) {  // one layout
@@ -91,7 +96,7 @@ RichTextLayout::Hit RichTextLayout::HitAt(const Paragraph& p, int64_t x, int64_t
   for (int i = 0; i < piece.firstLine; ++i) pango_layout_iter_next_line(it);
   PangoLayoutLine *found = nullptr, *before = nullptr;
   int foundX = 0, beforeX = 0, beforeBottom = 0;
-  bool outside = p.across && (y < 0 || y >= int64_t(p.ascent) + p.descent);
+  bool outside = p.across && (y < 0 || y >= p.pieces.back().below);
   for (int line = piece.firstLine; line < piece.endLine && !found; ++line) {
     PangoRectangle logical;
     pango_layout_iter_get_line_extents(it, nullptr, &logical);
@@ -165,7 +170,12 @@ LONG RichTextLayout::LineEnd(int line) const {
   const Paragraph& p = paragraphs_[at.paragraph];
   const Piece& piece = p.pieces[at.piece];
   PangoLayoutLine* l = pango_layout_get_line_readonly(piece.layout->Get(), at.line);
-  if (!l || p.across) return p.start + p.length;
+  if (!l) return p.start + p.length;
+  if (p.across) {  // the end of the line's last piece, before the paragraph separator that ends it
+    auto next = std::lower_bound(p.pieces.begin() + long(at.piece), p.pieces.end(), p.pieces[at.piece].lineBase + 1,
+                                 [](const Piece& piece, int line) { return piece.lineBase < line; });
+    return p.start + std::prev(next)->textTo - (next != p.pieces.end());
+  }
   const LONG end = CpIn(p, piece, l->start_index + l->length);
   // A line break inside the paragraph ends its line as the paragraph's break ends the last.
   return end > p.start && text_[size_t(end - 1)] == kLineSeparator ? end - 1 : end;
@@ -262,7 +272,7 @@ void RichTextLayout::DrawSelection(cairo_t* cr, double px, double py, const Para
         for (int i = 0; i < count; ++i) {
           const double l = px + (ranges[2 * i] + piece.dx) / double(PANGO_SCALE),
                        r = px + (ranges[2 * i + 1] + piece.dx) / double(PANGO_SCALE);
-          if (p.across) top = -piece.dy, bottom = p.ascent + p.descent - piece.dy;  // the whole line's
+          if (p.across) top = int(piece.above - piece.dy), bottom = int(piece.below - piece.dy);  // the whole line's
           cairo_rectangle(cr, l, py + double(top + piece.dy) / PANGO_SCALE, std::max(1.0, r - l),
                           (bottom - top) / double(PANGO_SCALE));
           any = true;

@@ -42,6 +42,13 @@ void TextFormats::Reset(LONG size) {
   paras_.assign(chars_.size(), 0);
 }
 
+void TextFormats::Reserve(LONG size) {
+  const size_t room = size_t(std::max<LONG>(0, size)) + 1;
+  if (chars_.capacity() >= room) return;
+  chars_.reserve(room + room / 8);
+  paras_.reserve(room + room / 8);
+}
+
 size_t TextFormats::Clamp(LONG cp) const { return size_t(std::clamp<LONG>(cp, 0, Size())); }
 
 LONG TextFormats::RunEnd(LONG cp, LONG end) const {
@@ -104,6 +111,38 @@ void TextFormats::Splice(LONG from, LONG to, const TextFormats& piece, LONG piec
   paras_.erase(paras_.begin() + from, paras_.begin() + to);
   chars_.insert(chars_.begin() + from, c.begin(), c.end());
   paras_.insert(paras_.begin() + from, p.begin(), p.end());
+}
+
+TextFormats TextFormats::Slice(LONG from, LONG to) const {
+  TextFormats out;
+  out.charTable_[0] = charTable_[0];
+  out.paraTable_[0] = paraTable_[0];
+  out.Splice(0, 0, *this, from, to);
+  out.chars_.back() = out.Intern(CharAt(to));
+  out.paras_.back() = out.Intern(ParaAt(to));
+  return out;
+}
+
+TextFormats TextFormats::Head() const {
+  TextFormats out;
+  out.charTable_ = charTable_;
+  out.paraTable_ = paraTable_;
+  out.chars_.assign(1, chars_[Clamp(0)]);
+  out.paras_.assign(1, paras_[Clamp(0)]);
+  return out;
+}
+
+void TextFormats::Follow(const TextFormats& source, LONG from, LONG oldTo, LONG newTo) {
+  charTable_ = source.charTable_;
+  paraTable_ = source.paraTable_;
+  charIndex_.clear();
+  paraIndex_.clear();
+  for (auto* list : {&chars_, &paras_}) {
+    const std::vector<uint32_t>& with = list == &chars_ ? source.chars_ : source.paras_;
+    list->erase(list->begin() + from, list->begin() + oldTo);
+    list->insert(list->begin() + from, with.begin() + from, with.begin() + newTo);
+    list->back() = with.back();
+  }
 }
 
 void TextFormats::ApplyChar(LONG from, LONG to, bool end, const CHARFORMAT2W& change, bool two) {

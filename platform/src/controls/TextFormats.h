@@ -19,6 +19,9 @@ class TextFormats {
 
   LONG Size() const { return LONG(chars_.size()) - 1; }  // characters, without the end
   void Reset(LONG size);  // every character in the defaults
+  // Room for `size` characters and an eighth more, so the edits after a long text came in move
+  // it in place rather than copy it to a larger store.
+  void Reserve(LONG size);
 
   // Entry 0: the default formats (complete, every mask bit that counts set).
   const CHARFORMAT2W& DefaultChar() const { return charTable_[0]; }
@@ -42,6 +45,14 @@ class TextFormats {
   void Replace(LONG from, LONG to, LONG count, const CHARFORMAT2W& cf);
   // Characters [from, to) give way to [pieceFrom, pieceTo) of another store, formats and all.
   void Splice(LONG from, LONG to, const TextFormats& piece, LONG pieceFrom, LONG pieceTo);
+  // The formats of [from, to) in a store of their own (its end in the format of `to`).
+  TextFormats Slice(LONG from, LONG to) const;
+  // A store of no characters whose end is in the formats of the first character here.
+  TextFormats Head() const;
+  // Follows another store of the same lineage after an edit: its characters [from, oldTo) here
+  // give way to [from, newTo) of `source`, whose tables and end this store takes. A store that
+  // follows is only read.
+  void Follow(const TextFormats& source, LONG from, LONG oldTo, LONG newTo);
   // Changes the fields of `change` named by its mask, for [from, to) (`end` adds the end).
   void ApplyChar(LONG from, LONG to, bool end, const CHARFORMAT2W& change, bool two);
   void SetChar(LONG from, LONG to, const CHARFORMAT2W& cf);

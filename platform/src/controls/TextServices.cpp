@@ -115,17 +115,41 @@ RECT TextServices::Client() const {
 // ---- Layout ----
 
 void TextServices::Dirty() {
+  Unlayout();
+  for (SpareLayout& spare : spares_) spare.known = false;
+  linksKnown_ = false;
+}
+
+void TextServices::Unlayout() {
   Spare(std::move(layout_));
   layoutWidth_ = -2;
+}
+
+// Each kept layout's change grows to hold the edit too.
+void TextServices::Edited(LONG from, LONG oldTo, LONG newTo) {
+  RichTextLayout::Edit edit{from, oldTo, newTo};
+  if (linksKnown_ && !EditLinks(edit)) linksKnown_ = false;
+  Unlayout();
+  for (SpareLayout& spare : spares_) {
+    spare.known = spare.known && linksKnown_;
+    RichTextLayout::Edit& was = spare.edit;
+    if (!spare.edited) {
+      was = edit;
+    } else {
+      const LONG end = std::max(was.newTo, edit.oldTo), grown = was.newTo - was.oldTo;
+      was = RichTextLayout::Edit{std::min(was.from, edit.from), end - grown, end + edit.newTo - edit.oldTo};
+    }
+    spare.edited = true;
+  }
 }
 
 void TextServices::Spare(std::unique_ptr<RichTextLayout> layout) {
   if (!layout) return;
   spares_.erase(std::remove_if(spares_.begin(), spares_.end(),
-                               [&](const auto& spare) { return spare->WrapWidth() == layout->WrapWidth(); }),
+                               [&](const auto& spare) { return spare.layout->WrapWidth() == layout->WrapWidth(); }),
                 spares_.end());
   if (spares_.size() >= 2) spares_.erase(spares_.begin());
-  spares_.push_back(std::move(layout));
+  spares_.push_back(SpareLayout{std::move(layout), {}, true, false});
 }
 
 RichTextLayout& TextServices::Layout() { return LayoutAt(ClientWrap()); }
@@ -136,29 +160,42 @@ int TextServices::ClientWrap() const {
   return Has(TXTBIT_WORDWRAP) && Has(TXTBIT_MULTILINE) ? std::max<int>(0, rc.right - rc.left) : -1;
 }
 
-// At `width` pixels, -1 for unwrapped lines; 0 lays out no text.
+// At `width` pixels, -1 for unwrapped lines; 0 lays out no text. Made from the last layout at
+// that width: told what changed since, it takes over that one's text.
 RichTextLayout& TextServices::LayoutAt(int width) {
   if (layout_ && layoutWidth_ == width) return *layout_;
-  std::wstring shown = width == 0 ? std::wstring() : text_;
-  if (Has(TXTBIT_USEPASSWORD)) {
-    for (wchar_t& c : shown)
-      if (c != L'\r' || !Has(TXTBIT_MULTILINE)) c = passwordChar_ ? passwordChar_ : L'*';
+  if (!linksKnown_) {
+    links_ = DetectLinks();
+    linksKnown_ = true;
   }
   const RECT rc = Client();
   RichTextLayout::Options options;
   options.wrapWidth = width;
   options.alignWidth = rc.right - rc.left;
   options.text = host_->TxGetSysColor(COLOR_WINDOWTEXT);
-  links_ = DetectLinks();
   options.links = links_;
   Spare(std::move(layout_));
-  auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const auto& s) { return s->WrapWidth() == width; });
-  std::unique_ptr<RichTextLayout> previous;
+  auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const auto& s) { return s.layout->WrapWidth() == width; });
+  SpareLayout previous;
   if (spare != spares_.end()) {
     previous = std::move(*spare);
     spares_.erase(spare);
   }
-  layout_ = std::make_unique<RichTextLayout>(std::move(shown), formats_, font_.get(), std::move(options), previous.get());
+  const RichTextLayout::Edit edit = previous.edited ? previous.edit : RichTextLayout::Edit{};
+  if (previous.layout && previous.known && width != 0 && !Has(TXTBIT_USEPASSWORD) &&
+      previous.layout->Length() == Length() - (edit.newTo - edit.oldTo)) {
+    layout_ = std::make_unique<RichTextLayout>(*previous.layout, edit, text_, formats_, std::move(options));
+  } else {
+    std::wstring shown = width == 0 ? std::wstring() : text_;
+    RichTextLayout::Touched(shown.size());
+    if (Has(TXTBIT_USEPASSWORD)) {
+      for (wchar_t& c : shown)
+        if (c != L'\r' || !Has(TXTBIT_MULTILINE)) c = passwordChar_ ? passwordChar_ : L'*';
+    }
+    // A control with no width shows nothing: its formats are those of its start.
+    layout_ = std::make_unique<RichTextLayout>(std::move(shown), width == 0 ? formats_.Head() : formats_, font_.get(),
+                                               std::move(options), previous.layout.get());
+  }
   layoutWidth_ = width;
   return *layout_;
 }
@@ -297,7 +334,7 @@ HRESULT TextServices::TxGetNaturalSize(DWORD, HDC, HDC, DVTARGETDEVICE*, DWORD /
   RichTextLayout& layout = LayoutAt(width);
   *pwidth = wrap ? std::min<LONG>(*pwidth, layout.Width()) : layout.Width();
   *pheight = layout.Height();
-  if (width != ClientWrap()) Dirty();  // the next use lays out at the client width again
+  if (width != ClientWrap()) Unlayout();  // the next use lays out at the client width again
   return S_OK;
 }
 

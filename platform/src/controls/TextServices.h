@@ -75,11 +75,25 @@ class TextServices : public ITextServices {
     ITextHost* host_;
   };
 
+  // An undo step: characters [from, from + count) give way to `text` in `formats` (`whole`:
+  // the whole text and formats do), and the selection to anchor and caret.
   struct Snapshot {
+    LONG from = 0, count = 0;
     std::wstring text;
     TextFormats formats;
     LONG anchor = 0;
     LONG caret = 0;
+    bool whole = false;
+  };
+  Snapshot Whole() const;
+  Snapshot Part(LONG from, LONG to, LONG count) const;  // [from, to), which an edit makes `count` long
+
+  // A layout kept for another width, or for the next one at its width, and what changed in
+  // the text since it was made, as far as that is known.
+  struct SpareLayout {
+    std::unique_ptr<RichTextLayout> layout;
+    RichTextLayout::Edit edit;
+    bool known = true, edited = false;
   };
 
   // Host state read at creation and on property changes.
@@ -92,7 +106,10 @@ class TextServices : public ITextServices {
   RichTextLayout& Layout();
   int ClientWrap() const;  // the width the client lays out at (-1: unwrapped)
   RichTextLayout& LayoutAt(int width);
-  void Dirty();
+  void Dirty();     // anything may have changed
+  void Unlayout();  // nothing changed, but the layout is made again
+  // Characters [from, oldTo) gave way to [from, newTo): the links found again around them.
+  void Edited(LONG from, LONG oldTo, LONG newTo);
   void Spare(std::unique_ptr<RichTextLayout> layout);
   int ContentHeight();
   int ContentWidth();
@@ -113,7 +130,8 @@ class TextServices : public ITextServices {
   // `piece` holds the formats of `with` (else it takes the insertion format).
   void Replace(const std::wstring& with, bool undoable, bool typing = false, const TextFormats* piece = nullptr);
   CHARFORMAT2W InsertionFormat(LONG cp) const;
-  void SaveUndo(bool typing);
+  // Before [from, to) becomes `count` characters; without a range, before a change of formats.
+  void SaveUndo(bool typing, LONG from = 0, LONG to = -1, LONG count = 0);
   bool Undo();
   bool Redo();
   // Goes back to `back` (undo or redo) and keeps the present text in `keep` for the other way.
@@ -185,6 +203,8 @@ class TextServices : public ITextServices {
   void FormatChanged();
   // Links: runs in CFE_LINK and, when detection is on, the addresses found in the text.
   std::vector<CHARRANGE> DetectLinks() const;
+  void FindLinks(LONG from, LONG to, std::vector<CHARRANGE>* links) const;
+  bool EditLinks(RichTextLayout::Edit& edit);  // false where they must be found again whole
   bool LinkAt(LONG cp, CHARRANGE* range);
   // EN_LINK for a mouse message over a link; true when the host took the message.
   bool NotifyLink(UINT msg, WPARAM wparam, LPARAM lparam);
@@ -229,7 +249,8 @@ class TextServices : public ITextServices {
   COLORREF background_ = 0;
   bool autoBackground_ = true;  // the system's window colour until EM_SETBKGNDCOLOR
   bool detectUrls_ = false;
-  std::vector<CHARRANGE> links_;  // of the last layout
+  std::vector<CHARRANGE> links_;  // of the text, when known
+  bool linksKnown_ = false;
   RECT client_ = {0, 0, 0, 0};
   bool active_ = false;
   bool focused_ = false;
@@ -240,6 +261,7 @@ class TextServices : public ITextServices {
   wchar_t pendingHigh_ = 0;  // a UTF-16 high surrogate waiting for its low half
 
   std::wstring text_;  // paragraphs end with '\r'
+  LONG breaks_ = 0;    // of its paragraphs (each a CR LF where lines are asked for so)
   TextFormats formats_;
   std::optional<CHARFORMAT2W> pending_;  // the format set at an empty selection, for typing
   LONG anchor_ = 0;
@@ -264,7 +286,7 @@ class TextServices : public ITextServices {
 
   std::unique_ptr<RichTextLayout> layout_;
   int layoutWidth_ = -2;
-  std::vector<std::unique_ptr<RichTextLayout>> spares_;  // earlier layouts, one per width, two at most
+  std::vector<SpareLayout> spares_;  // earlier layouts, one per width, two at most
 };
 
 }  // namespace jf

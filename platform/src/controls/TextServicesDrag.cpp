@@ -126,7 +126,7 @@ DWORD TextServices::Drop(IDataObject* data, LONG cp, DWORD effect) {
     return effect;
   }
   // Taking the dragged text out and putting it in is one step for undo.
-  const Snapshot before{text_, formats_, anchor_, caret_};
+  const Snapshot before = Whole();
   if (dragSource_ && effect == DROPEFFECT_MOVE) {
     anchor_ = dragMin_;
     caret_ = dragMax_;

@@ -53,9 +53,15 @@ void TextServices::SetSel(LONG anchor, LONG caret) {
   SelectionChanged();
 }
 
-void TextServices::SaveUndo(bool typing) {
-  if (typing && typing_ && canUndo_) return;  // a run of typed characters is one step
-  undo_ = Snapshot{text_, formats_, anchor_, caret_};
+void TextServices::SaveUndo(bool typing, LONG from, LONG to, LONG count) {
+  if (typing && typing_ && canUndo_) {
+    // A run of typed characters is one step.
+    if (!undo_.whole && from == to && from == undo_.from + undo_.count) {
+      undo_.count += count;
+      return;
+    }
+  }
+  undo_ = to < 0 ? Whole() : Part(from, to, count);
   canUndo_ = true;
   canRedo_ = false;
   typing_ = typing;
@@ -86,21 +92,26 @@ void TextServices::Replace(const std::wstring& with, bool undoable, bool typing,
     return;
   }
   if (undoable) {
-    SaveUndo(typing);
+    SaveUndo(typing, from, to, LONG(insert.size()));
   } else {
     canUndo_ = canRedo_ = typing_ = false;
   }
+  const size_t size = text_.size() - size_t(to - from) + insert.size();
+  if (text_.capacity() < size) text_.reserve(size + size / 8);
+  formats_.Reserve(LONG(size));
   if (piece) {
     formats_.Splice(from, to, *piece, 0, LONG(insert.size()));
   } else {
     formats_.Replace(from, to, LONG(insert.size()), InsertionFormat(from));
   }
+  breaks_ += LONG(std::count(insert.begin(), insert.end(), L'\r') -
+                  std::count(text_.begin() + from, text_.begin() + to, L'\r'));
   text_.replace(size_t(from), size_t(to - from), insert);
   pending_.reset();
   anchor_ = caret_ = from + LONG(insert.size());
   goalX_ = -1;
   modified_ = true;
-  Dirty();
+  Edited(from, to, from + LONG(insert.size()));
   Changed();
   if (LONG(insert.size()) < LONG(with.size())) host_->TxNotify(EN_MAXTEXT, nullptr);
 }
@@ -109,18 +120,40 @@ bool TextServices::Undo() { return Restore(undo_, canUndo_, redo_, canRedo_); }
 
 bool TextServices::Redo() { return Restore(redo_, canRedo_, undo_, canUndo_); }
 
+TextServices::Snapshot TextServices::Whole() const {
+  RichTextLayout::Touched(text_.size() * 2);
+  return Snapshot{0, Length(), text_, formats_, anchor_, caret_, true};
+}
+
+TextServices::Snapshot TextServices::Part(LONG from, LONG to, LONG count) const {
+  RichTextLayout::Touched(size_t(to - from));
+  return Snapshot{from, count, text_.substr(size_t(from), size_t(to - from)), formats_.Slice(from, to), anchor_, caret_,
+                  false};
+}
+
 bool TextServices::Restore(const Snapshot& back, bool& canBack, Snapshot& keep, bool& canKeep) {
   if (!canBack) return false;
-  keep = Snapshot{text_, formats_, anchor_, caret_};
-  text_ = back.text;
-  formats_ = back.formats;
+  if (back.whole) {
+    keep = Whole();
+    text_ = back.text;
+    formats_ = back.formats;
+    breaks_ = LONG(std::count(text_.begin(), text_.end(), L'\r'));
+    Dirty();
+  } else {
+    const LONG to = back.from + back.count, count = LONG(back.text.size());
+    keep = Part(back.from, to, count);
+    breaks_ += LONG(std::count(back.text.begin(), back.text.end(), L'\r') -
+                    std::count(text_.begin() + back.from, text_.begin() + to, L'\r'));
+    text_.replace(size_t(back.from), size_t(back.count), back.text);
+    formats_.Splice(back.from, to, back.formats, 0, count);
+    Edited(back.from, to, back.from + count);
+  }
   pending_.reset();
   anchor_ = back.anchor;
   caret_ = back.caret;
   canBack = false;
   canKeep = true;
   typing_ = false;
-  Dirty();
   Changed();
   return true;
 }
@@ -272,6 +305,7 @@ void TextServices::Char(wchar_t ch) {
 }
 
 std::wstring TextServices::WithCrLf(const std::wstring& text) const {
+  RichTextLayout::Touched(text.size());
   std::wstring out;
   out.reserve(text.size());
   for (wchar_t c : text) {

@@ -33,6 +33,8 @@ bool ReadParaFormat(LPARAM lparam, PARAFORMAT2* out) {
 constexpr DWORD kParaMask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_SPACEBEFORE |
                             PFM_SPACEAFTER | PFM_LINESPACING;
 
+constexpr const wchar_t* kClosing = L".,;:!?)]'";
+
 bool UrlChar(wchar_t c) { return c > L' ' && c != L'<' && c != L'>' && c != L'"' && c != L'\r' && c != 0x3000; }
 
 }  // namespace
@@ -173,10 +175,17 @@ LRESULT TextServices::OnAutoUrlDetect(WPARAM wparam) {
 
 std::vector<CHARRANGE> TextServices::DetectLinks() const {
   std::vector<CHARRANGE> links;
-  if (!detectUrls_) return links;
+  if (detectUrls_) FindLinks(0, Length(), &links);
+  return links;
+}
+
+// The addresses that start in [from, to]: each starts a run of the characters an address may
+// hold (after a blank) and runs to the run's end.
+void TextServices::FindLinks(LONG from, LONG to, std::vector<CHARRANGE>* links) const {
   static const wchar_t* const kStarts[] = {L"http://", L"https://", L"ftp://", L"file://", L"mailto:", L"www."};
   const LONG n = Length();
-  for (LONG i = 0; i < n; ++i) {
+  RichTextLayout::Touched(size_t(std::min(n, to + 1) - from));
+  for (LONG i = from; i <= to && i < n; ++i) {
     if (i > 0 && UrlChar(text_[size_t(i - 1)])) continue;  // addresses start after a blank
     for (const wchar_t* start : kStarts) {
       const LONG len = LONG(wcslen(start));
@@ -186,14 +195,59 @@ std::vector<CHARRANGE> TextServices::DetectLinks() const {
       if (!match) continue;
       LONG end = i + len;
       while (end < n && UrlChar(text_[size_t(end)])) ++end;
+      RichTextLayout::Touched(size_t(end - i));
       // Closing punctuation after an address belongs to the sentence.
-      while (end > i + len && wcschr(L".,;:!?)]'", text_[size_t(end - 1)])) --end;
-      if (end > i + len) links.push_back(CHARRANGE{i, end});
+      while (end > i + len && wcschr(kClosing, text_[size_t(end - 1)])) --end;
+      if (end > i + len) links->push_back(CHARRANGE{i, end});
       i = end;
       break;
     }
   }
-  return links;
+}
+
+// Links after an edit: only the runs of address characters it touched are looked at again
+// (from the start of the one it is in, when that is near; else from the start of that run's
+// link), and the links after them move with the text. The edit grows over the links that
+// went or came.
+bool TextServices::EditLinks(RichTextLayout::Edit& edit) {
+  if (!detectUrls_) return true;
+  constexpr LONG kNear = 1024;
+  LONG a = edit.from;
+  while (a > 0 && UrlChar(text_[size_t(a - 1)]) && edit.from - a < kNear) --a;
+  RichTextLayout::Touched(size_t(edit.from - a));
+  auto byStart = [](const CHARRANGE& link, LONG cp) { return link.cpMin < cp; };
+  if (a > 0 && UrlChar(text_[size_t(a - 1)])) {
+    auto before = std::lower_bound(links_.begin(), links_.end(), a, byStart);
+    if (before != links_.begin() && std::prev(before)->cpMax >= a) {
+      a = std::prev(before)->cpMin;
+    } else if (std::all_of(text_.begin() + a, text_.begin() + edit.from,
+                           [](wchar_t c) { return wcschr(kClosing, c) != nullptr; })) {
+      return false;  // a link may end before this closing punctuation: found again whole
+    }
+  }
+  const LONG shift = edit.newTo - edit.oldTo;
+  auto gone = std::lower_bound(links_.begin(), links_.end(), a, byStart);
+  auto kept = std::upper_bound(links_.begin(), links_.end(), edit.oldTo,
+                               [](LONG cp, const CHARRANGE& link) { return cp < link.cpMin; });
+  std::vector<CHARRANGE> found;
+  FindLinks(a, edit.newTo, &found);
+  LONG oldEnd = edit.oldTo, newEnd = edit.newTo;
+  for (auto it = gone; it != kept; ++it) {
+    edit.from = std::min(edit.from, it->cpMin);
+    oldEnd = std::max(oldEnd, it->cpMax);
+  }
+  for (const CHARRANGE& link : found) {
+    edit.from = std::min(edit.from, link.cpMin);
+    newEnd = std::max(newEnd, link.cpMax);
+  }
+  edit.newTo = std::max(newEnd, oldEnd + shift);
+  edit.oldTo = edit.newTo - shift;
+  for (auto it = kept; it != links_.end(); ++it) {
+    it->cpMin += shift;
+    it->cpMax += shift;
+  }
+  links_.insert(links_.erase(gone, kept), found.begin(), found.end());
+  return true;
 }
 
 bool TextServices::LinkAt(LONG cp, CHARRANGE* range) {

@@ -29,7 +29,7 @@ LRESULT TextServices::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam, HRESULT* 
   switch (msg) {
     case WM_SETTEXT: return OnSetText(lparam);
     case WM_GETTEXT: return CopyOut(WithCrLf(text_), wparam, lparam);
-    case WM_GETTEXTLENGTH: return LRESULT(WithCrLf(text_).size());
+    case WM_GETTEXTLENGTH: return LRESULT(Length() + breaks_);
     case EM_GETTEXTEX: return OnGetTextEx(wparam, lparam);
     case EM_GETTEXTLENGTHEX: return OnGetTextLengthEx(wparam);
     case EM_REPLACESEL: return OnReplaceSel(wparam, lparam);
@@ -138,11 +138,12 @@ LRESULT TextServices::OnGetTextEx(WPARAM wparam, LPARAM lparam) {
 LRESULT TextServices::OnGetTextLengthEx(WPARAM wparam) {
   const auto* gl = reinterpret_cast<const GETTEXTLENGTHEX*>(wparam);
   if (!gl) return E_INVALIDARG;
-  const std::wstring text = (gl->flags & GTL_USECRLF) ? WithCrLf(text_) : text_;
   if ((gl->flags & GTL_NUMBYTES) && gl->codepage != 1200) {
+    const std::wstring text = (gl->flags & GTL_USECRLF) ? WithCrLf(text_) : text_;
     return WideCharToMultiByte(gl->codepage, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
   }
-  return LRESULT(text.size()) * ((gl->flags & GTL_NUMBYTES) ? LRESULT(sizeof(WCHAR)) : 1);
+  const LRESULT length = Length() + ((gl->flags & GTL_USECRLF) ? breaks_ : 0);
+  return length * ((gl->flags & GTL_NUMBYTES) ? LRESULT(sizeof(WCHAR)) : 1);
 }
 
 LRESULT TextServices::OnReplaceSel(WPARAM wparam, LPARAM lparam) {

@@ -10,6 +10,9 @@ unsigned long TestTextLayoutParagraphs();
 unsigned long TestTextLayoutPieces();
 // Characters whose bidi state the layout worked out (an edit's update counts those around it).
 unsigned long TestTextLayoutBidiChars();
+// Characters of the text that the text services and the layout copied, compared or scanned
+// outside the pieces they laid out (a keystroke's should not grow with the text).
+unsigned long TestTextTouched();
 // Characters per piece at most; 0 goes back to the default.
 void TestSetTextLayoutPiece(int chars);
 

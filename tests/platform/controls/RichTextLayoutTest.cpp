@@ -341,6 +341,15 @@ INSTANTIATE_TEST_SUITE_P(
                             -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
                       Mixed{"oneLineRightToLeftRaised", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true,
                             L"", L"w ", PFA_RIGHT, 12, CFE_SUPERSCRIPT, 260},
+                      // Pango stands a line's runs on the baseline of its first run's script, in that
+                      // run's font: ideographs first (in one font), or Latin letters.
+                      Mixed{"oneLineBaselines", {L"\u4E0B\u8F7D ", L"\u05D0\u05D1 ", L"word ", L"\u4E2D "}, -1, true, L"", L"w ",
+                            PFA_LEFT, 12, CFE_BOLD, 260},
+                      Mixed{"oneLineIdeographsFirst", {L"\u4E0B\u8F7D ", L"\u05D0\u05D1 ", L"word ", L"\u4E2D "}, -1, true, L"",
+                            L"\u6587 ", PFA_LEFT, 12, CFE_UNDERLINE, 260},
+                      // Lines started by paragraph separators, each cut across.
+                      Mixed{"oneLineSeparated", {L"word ", L"w ", L"12, ", L"(x) "}, -1, true, L"\u2029three", L"one two\u2029",
+                            PFA_LEFT, 12, CFE_BOLD, 260},
                       Mixed{"oneLineChinese", {L"\u4E0B\u8F7D", L"\u4E2D\u6587\uFF0C", L"12"}, -1, true, L"", L"", PFA_CENTER, 12, CFE_BOLD},
                       Mixed{"justifiedChineseWithHebrew", {L"\u4E0B\u8F7D", L"\u4E2D\u6587"}, 50, false, L"", L"\u05D0", PFA_JUSTIFY, 12},
                       // Embeddings, overrides and isolates closed within the paragraph; text
@@ -367,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // line's start: pieces start in the font one layout gives those characters.
                       Mixed{"onlyIsolatedWords", {L"\u2067w 1\u2069 ", L"\u2066\u05D0\u2069 ", L"\u2068x\u2069  "}, 60, true, L"",
                             L"", PFA_LEFT, 20, CFE_BOLD},
-                      Mixed{"tabbedLines", {L"word ", L"w ", L"12 ", L"\x000B\t ", L"\x000B "}, 300, true, L"", L"", PFA_LEFT,
+                      Mixed{"tabbedLines", {L"word ", L"w ", L"12 ", L"\x000B\t ", L"\x000B ", L"\u4E0B\u8F7D"}, 300, true, L"", L"", PFA_LEFT,
                             20, CFE_BOLD},
                       // Each paragraph separator starts a bidi paragraph of its own.
                       Mixed{"separatedParts", {L"\u05D0\u05D1 ", L"w ", L"12 ", L"\u2029", L"(x) ", L", "}, 40, true, L"", L"", PFA_LEFT, 12},
@@ -376,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                             L"(", PFA_LEFT, 12},
                       // Latin words and numbers among them: the pair still resolves as right to left.
                       // Past the 63 brackets open that fribidi follows it pairs none: closing ones after 64 in a row.
-                      Mixed{"bracketsPastTheDeepest", {L"w ", L"\u05D0\u05D1 ", L"x) ", L"12 ", L"\u05D2] ", L"}, "}, 300, true, L"",
+                      Mixed{"bracketsPastTheDeepest", {L"w ", L"\u05D0\u05D1 ", L"x) ", L"12 ", L"\u05D2] ", L"}, "}, 40, true, L"",
                             L"\u05D3 ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ",
                             PFA_LEFT, 12},
                       Mixed{"latinInRightToLeftBrackets", {L"\u05D0\u05D1\u05D2 ", L"q ", L"(w) ", L"12, ", L"\u05D4\u05D5 "}, 40, false,
@@ -631,6 +640,7 @@ struct Edit {
   const wchar_t* letters = nullptr;
   WORD align = PFA_LEFT;
   const wchar_t* lead = L"";
+  int width = 310;  // -1: unwrapped
 };
 
 const wchar_t* const kPasted =
@@ -657,7 +667,7 @@ TEST_P(RichTextLayoutEdit, LaysOutOnlyWhatChanged) {
   for (int i = 0; i < 3000 && !cycle; ++i)
     text += e.hebrew && i % 40 == 7 ? std::wstring(L"(\u05D0\u05D1\u05D2) ")
                                     : (i % 11 == 0 ? L"longerword" : L"w") + std::to_wstring(i) +
-                                          (i % 13 == 12 ? L"\t" : L" ");
+                                          (i % 13 == 12 && e.width > 0 ? L"\t" : L" ");  // (tabs across move)
   text += L"\rthe last one";
   jf::TextFormats formats;
   formats.Reset(LONG(text.size()));
@@ -673,10 +683,13 @@ TEST_P(RichTextLayoutEdit, LaysOutOnlyWhatChanged) {
   pf.wAlignment = e.align;
   formats.SetPara(LONG(text.find(L'\r', 18)), pf);
   RichTextLayout::Options options;
-  options.wrapWidth = 310;
+  options.wrapWidth = e.width;
   options.links = {CHARRANGE{30, 50}, CHARRANGE{9000, 9030}};
   const RichTextLayout before(text, formats, f.font.get(), options);
+  RichTextLayout beforeTold(text, formats, f.font.get(), options);
   const LONG at = e.at >= 1 ? LONG(e.at) : LONG(double(text.size()) * e.at);
+  // A paragraph break put in or taken out changes the nesting of the rest of its paragraph.
+  const bool broken = wcschr(e.insert, L'\r') || text.substr(size_t(at), size_t(e.remove)).find(L'\r') != std::wstring::npos;
   text.replace(size_t(at), size_t(e.remove), e.insert);
   const LONG count = LONG(wcslen(e.insert));
   formats.Replace(at, at + e.remove, count, e.raise ? Superscript(formats) : formats.CharAt(at));
@@ -698,6 +711,15 @@ TEST_P(RichTextLayoutEdit, LaysOutOnlyWhatChanged) {
   EXPECT_EQ(std::vector<LONG>({caret.left, caret.top, caret.bottom}),
             std::vector<LONG>({freshCaret.left, freshCaret.top, freshCaret.bottom}));
   EXPECT_EQ(pixels, freshPixels);
+  // Told the edit, a layout takes over the previous one's text, compares and copies only its
+  // change, and lays out the same.
+  const unsigned long touched = jf::TestTextTouched(), madeTold = jf::TestTextLayoutPieces();
+  const RichTextLayout told(beforeTold, RichTextLayout::Edit{at, at + e.remove, at + count}, text, formats, options);
+  EXPECT_LE(jf::TestTextTouched() - touched, broken ? 2 * text.size() : 2 * wcslen(kPasted) + 100);
+  EXPECT_LE(jf::TestTextLayoutPieces() - madeTold, e.mostPieces);
+  std::vector<unsigned char> toldPixels;
+  EXPECT_EQ(seen, Observe(told, LONG(text.size()), &toldPixels));
+  EXPECT_EQ(pixels, toldPixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, RichTextLayoutEdit,
@@ -734,7 +756,12 @@ INSTANTIATE_TEST_SUITE_P(Edits, RichTextLayoutEdit,
                                            Edit{"justifiedWord", 0.5, 0, L"q", false, 3, false, L"abcd", PFA_JUSTIFY},
                                            Edit{"chineseHebrew", 0.5, 0, L"\u6587", false, 3, false,
                                                 L"\u4E0B\u8F7D\u4E2D\u6587", PFA_LEFT, L"\u05D0"},
-                                           Edit{"chinese", 0.5, 0, L"\u6587", false, 3, false, L"\u4E0B\u8F7D\u4E2D\u6587"}),
+                                           Edit{"chinese", 0.5, 0, L"\u6587", false, 3, false, L"\u4E0B\u8F7D\u4E2D\u6587"},
+                                           // Unwrapped lines parted by paragraph separators, in pieces across.
+                                           Edit{"separatedLinesTyped", 0.5, 0, L"q", false, 3, false, nullptr, PFA_LEFT,
+                                                L"one two\u2029", -1},
+                                           Edit{"separatorTyped", 0.5, 0, L"\u2029", false, 3, false, nullptr, PFA_LEFT,
+                                                L"one two\u2029", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Embeddings nested deeper than the bidi algorithm keeps levels, then an isolate and an
@@ -856,6 +883,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {Look{320, 0, 0}, Look{0, CFE_SUPERSCRIPT, 0}, Look{160, CFE_UNDERLINE, -80}}},
                       HitCase{"oneLineRightToLeft", L"w ", L"words \u05D1\u05D2 more \u05D3 12 ", -1, PFA_LEFT, 300, 0, 5,
                               {Look{320, 0, 0}, Look{0, CFE_BOLD, 0}}},
+                      HitCase{"linesSeparatedAcross", L"", L"words and\u2029more words ", -1, PFA_CENTER, 300, -200, 5,
+                              {Look{320, 0, 0}, Look{0, CFE_SUPERSCRIPT, 0}}},
                       // Lines closer than their height: a lowered line reaches below the raised one after it.
                       HitCase{"overlappingLines", L"abc\x000B", L"mmmm\x000B[\u8F7D\x000B", 95, PFA_LEFT, 0, 0, 4,
                               {Look{360, CFE_SUBSCRIPT, -56}, Look{300, CFE_SUPERSCRIPT, 0}}, 13}),

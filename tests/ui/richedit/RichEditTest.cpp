@@ -257,6 +257,59 @@ TEST_F(RichEditTest, AKeystrokeLaysOutOnceAndAControlWithoutSizeNothing) {
   }
 }
 
+// A letter typed into a paragraph of 400,000 characters (links detected in it, runs of other
+// formats, undo kept) copies, compares and scans only what is near it, never the whole text;
+// the text then shows what it shows laid out afresh, and undo takes the letters out again.
+TEST_F(RichEditTest, AKeystrokeTouchesItsPieceNotTheText) {
+  CRichEditUI* edit = Make({{L"vscrollbar", L"true"}, {L"rich", L"true"}, {L"multiline", L"true"}});
+  Send(edit, EM_EXLIMITTEXT, 0, 1 << 20);
+  Send(edit, EM_AUTOURLDETECT, TRUE);
+  std::wstring text = L"a first paragraph\r";
+  for (int i = 0; text.size() < 400000; ++i) text += (i % 50 ? L"w" : L"www.a.org/") + std::to_wstring(i % 1000) + L" ";
+  edit->SetText(text.c_str());
+  CHARFORMAT2W bold = {};
+  bold.cbSize = sizeof bold;
+  bold.dwMask = CFM_BOLD;
+  bold.dwEffects = CFE_BOLD;
+  std::vector<LONG> runs = {1000, 150000, 300000};  // bold, 30 characters each
+  auto embolden = [&] {
+    for (LONG at : runs) {
+      Send(edit, EM_SETSEL, at, at + 30);
+      Send(edit, EM_SETCHARFORMAT, SCF_SELECTION, LPARAM(&bold));
+    }
+  };
+  embolden();
+  Layout();
+  Click(50, 30);
+  auto seen = [&] {
+    std::vector<LONG> out = {LONG(Send(edit, EM_GETLINECOUNT)), LONG(edit->GetVerticalScrollBar()->GetScrollRange())};
+    for (LONG cp : {0, 199000, 250003, 250500, 390010, 400020})
+      out.insert(out.end(), {LONG(Send(edit, EM_EXLINEFROMCHAR, 0, cp)), LONG(edit->PosFromChar(cp).x)});
+    return out;
+  };
+  // In a link, in a word, on after it, and near the end.
+  for (LONG at : std::vector<LONG>{LONG(text.find(L"www.", 199000)) + 3, 250000, 250001, 390000}) {
+    Send(edit, EM_SETSEL, at, at);
+    const unsigned long touched = jf::TestTextTouched();
+    Type(L"q");
+    Layout();
+    text.insert(size_t(at), L"q");
+    EXPECT_EQ(Send(edit, WM_GETTEXTLENGTH), LRESULT(text.size() + 1));  // the break as CR LF
+    EXPECT_LE(jf::TestTextTouched() - touched, 4096u) << at;
+    for (LONG& run : runs) run += run >= at;
+  }
+  EXPECT_EQ(edit->GetText(), text.c_str());
+  Send(edit, EM_UNDO);
+  EXPECT_EQ(edit->GetText(), (text.substr(0, 390000) + text.substr(390001)).c_str());
+  Send(edit, EM_REDO);
+  EXPECT_EQ(edit->GetText(), text.c_str());
+  const std::vector<LONG> typed = seen();
+  edit->SetText(text.c_str());  // the same text and formats laid out afresh
+  embolden();
+  Layout();
+  EXPECT_EQ(typed, seen());
+}
+
 TEST_F(RichEditTest, HintOnlyWhenEmptyAndUnfocused) {
   CRichEditUI* edit = Make({{L"hinttext", L"HHHH"}, {L"font", L"0"}});
   EXPECT_EQ(edit->GetHintColor(), host_.manager.GetDefaultDisabledColor());  // the default
