@@ -688,8 +688,9 @@ TEST_P(RichTextLayoutEdit, LaysOutOnlyWhatChanged) {
   const RichTextLayout before(text, formats, f.font.get(), options);
   RichTextLayout beforeTold(text, formats, f.font.get(), options);
   const LONG at = e.at >= 1 ? LONG(e.at) : LONG(double(text.size()) * e.at);
-  // A paragraph break put in or taken out changes the nesting of the rest of its paragraph.
-  const bool broken = wcschr(e.insert, L'\r') || text.substr(size_t(at), size_t(e.remove)).find(L'\r') != std::wstring::npos;
+  // A paragraph break or separator put in or taken out changes the nesting of the rest of its paragraph.
+  const auto breaks = [](const std::wstring& s) { return s.find_first_of(L"\r\u2029") != std::wstring::npos; };
+  const bool broken = breaks(e.insert) || breaks(text.substr(size_t(at), size_t(e.remove)));
   text.replace(size_t(at), size_t(e.remove), e.insert);
   const LONG count = LONG(wcslen(e.insert));
   formats.Replace(at, at + e.remove, count, e.raise ? Superscript(formats) : formats.CharAt(at));
