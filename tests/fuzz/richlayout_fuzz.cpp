@@ -298,12 +298,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unsigned salt = 0;
   for (size_t i = 0; i < size; ++i) salt = salt * 31 + data[i];
   CompareHits("pieces", pieces, whole, Points(expected, salt), text);
-  // A letter typed in the middle, laid out with the pieces before; and by a layout told the
-  // edit, which takes over the text of another such layout.
+  // A letter of any bidi type typed in the middle, laid out with the pieces before (whose bidi
+  // state it updates); and by a layout told the edit, which takes over the text of another such layout.
   if (text.size() > 2) {
     jf::RichTextLayout before(text, formats, g_font, options);
     const LONG at = LONG(text.size() / 2 + in.Next() % (text.size() / 2));
-    text.insert(size_t(at), 1, L'q');
+    static const wchar_t kTyped[] = {L'q', L'q', L'\u05D3', L'5', L' ', L'\u0663', L'(', L'\u202B'};
+    text.insert(size_t(at), 1, kTyped[in.Next() % 8]);
     formats.Replace(at, at, 1, formats.CharAt(at));
     const jf::RichTextLayout edited(text, formats, g_font, options, &pieces);
     // The caret after the letter and the point on it, asked before the rest is laid out.

@@ -263,6 +263,7 @@ RichTextLayout::RichTextLayout(RichTextLayout& previous, Edit edit, const std::w
     was.sameEnd = was.size - edit.oldTo;
     const std::vector<uint32_t>& entries = previous.formats_.EntryList();
     was.removed.assign(entries.begin() + edit.from, entries.begin() + edit.oldTo);
+    was.cut = previous.text_.substr(size_t(edit.from), size_t(edit.oldTo - edit.from));
   }
   Start(was);
   // Whole paragraphs the edit took out may show again elsewhere in it: known by their keys,
@@ -500,7 +501,28 @@ RichTextLayout::Reuse RichTextLayout::Parts(Previous& was, const Paragraph& p) c
   }
   for (Paragraph* o : {reuse.before, reuse.after})
     if (o) was.taken[size_t(o - olds.data())] = kPart;
+  TakeBidi(was, p, &reuse);
   return reuse;
+}
+
+// The bidi state of the old paragraph that started where this one starts and ended where it
+// ends, and the edit that made this one of it.
+void RichTextLayout::TakeBidi(Previous& was, const Paragraph& p, Reuse* reuse) const {
+  std::vector<Paragraph>& olds = was.layout->paragraphs_;
+  const LONG m = was.size;
+  auto o = std::lower_bound(olds.begin(), olds.end(), p.start, [](const Paragraph& o, LONG cp) { return o.start < cp; });
+  if (p.start > was.same || o == olds.end() || o->start != p.start || !o->bidi) return;
+  const LONG end = o->start + o->length;
+  if (end != p.start + p.length - was.shift || end < m - was.sameEnd) return;
+  const LONG at = std::min({was.same - p.start, o->length, p.length});
+  const LONG tail = std::min({end - (m - was.sameEnd), o->length - at, p.length - at});
+  reuse->bidi = std::move(o->bidi);
+  reuse->at = at;
+  const LONG from = o->start + at, to = o->start + o->length - tail;
+  // (told the edit, the previous layout gave its text up: what the edit took out was kept)
+  reuse->removed = was.told ? was.cut.substr(size_t(from - was.edit.from), size_t(to - from))
+                            : was.layout->text_.substr(size_t(from), size_t(to - from));
+  reuse->inserted = p.length - at - tail;
 }
 
 // The paragraphs stacked from the top, and their lines.
@@ -606,8 +628,18 @@ std::string RichTextLayout::KeyOf(LONG start, LONG end, const std::string& look)
   return key;
 }
 
+// The paragraph's bidi state: the old one's updated for the edit, where it can be, or made afresh.
+std::shared_ptr<RichTextLayout::Bidi> RichTextLayout::BidiOf(const Paragraph& p, Reuse* reuse) const {
+  std::shared_ptr<Bidi> bidi = std::move(reuse->bidi);
+  if (bidi && bidi.use_count() > 1) bidi = std::make_shared<Bidi>(*bidi);  // the old layout's open paragraph reads it
+  if (bidi && bidi->Update(text_, p.start, p.length, Bidi::Edit{reuse->at, std::move(reuse->removed), reuse->inserted}))
+    return bidi;
+  return std::make_shared<Bidi>(text_, p.start, p.length);
+}
+
 void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
-  const Bidi bidi(text_, p.start, p.length);
+  p.bidi = BidiOf(p, reuse);
+  const Bidi& bidi = *p.bidi;
   // Unwrapped lines stand by the direction of their own bidi paragraph.
   const bool split = p.length > LongestPiece() && !bidi.Whole() && !(bidi.Separated() && options_.wrapWidth <= 0);
   if (split && Across(p, pf, bidi)) {
@@ -624,6 +656,7 @@ void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) c
     LayOutWhole(p, pf);
   }
   Measure(p, pf);
+  if (!split) p.bidi.reset();  // a short paragraph's is made afresh at once
 }
 
 // The paragraph in one pango layout.
@@ -942,7 +975,7 @@ struct RichTextLayout::Piecing : Progress {
 struct RichTextLayout::Open {
   size_t paragraph = 0;
   PARAFORMAT2 pf{};
-  Bidi bidi;
+  std::shared_ptr<const Bidi> bidi;
   Paragraph old;  // the old pieces after the change that the rest may still meet
   Reuse reuse;
   Progress progress;
@@ -1056,7 +1089,7 @@ RichTextLayout::~RichTextLayout() = default;
 
 // Keeps what an open paragraph's rest is laid out with: the old pieces it may meet move here.
 void RichTextLayout::Stash(Piecing& s) const {
-  auto open = std::make_unique<Open>(Open{paragraphs_.size(), s.pf, s.bidi, Paragraph(), *s.reuse, s});
+  auto open = std::make_unique<Open>(Open{paragraphs_.size(), s.pf, s.p.bidi, Paragraph(), *s.reuse, s});
   open->reuse.before = nullptr;
   open->reuse.after = nullptr;
   if (s.after) {
@@ -1072,7 +1105,7 @@ void RichTextLayout::Resume(int pieces, int y) const {
   if (!open_) return;
   Open& o = *open_;
   Paragraph& p = paragraphs_[o.paragraph];
-  Piecing s(p, o.pf, o.bidi, &o.reuse);
+  Piecing s(p, o.pf, *o.bidi, &o.reuse);
   static_cast<Progress&>(s) = o.progress;
   s.after = o.reuse.after && o.old.pieces.size() > 1 ? &o.old.pieces : nullptr;
   Pieced pieced = Pieced::kOpen;

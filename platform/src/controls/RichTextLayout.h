@@ -94,6 +94,8 @@ class RichTextLayout {
   void Draw(cairo_t* cr, double x, double y, LONG selFrom, LONG selTo, COLORREF highlight,
             COLORREF highlightText) const;
 
+  class Bidi;  // a paragraph's bidi state, in a header of its own
+
  private:
   // One pango layout over a stretch of a paragraph and the lines of it that belong there.
   struct Piece {
@@ -145,6 +147,8 @@ class RichTextLayout {
     // its line (`lineBase`) and lowered to that line's baseline.
     bool across = false;
     int ascent = 0, descent = 0;  // the first line's, pango units
+    // A long paragraph's bidi state, which an edit of it updates rather than makes afresh.
+    std::shared_ptr<Bidi> bidi;
   };
   struct Line {
     size_t paragraph;
@@ -161,8 +165,12 @@ class RichTextLayout {
     Paragraph* after = nullptr;
     LONG unchanged = 0;
     LONG shift = 0;
+    // The bidi state of the old paragraph this one is an edit of: `removed` (its characters)
+    // at `at` became `inserted` characters.
+    std::shared_ptr<Bidi> bidi;
+    LONG at = 0, inserted = 0;
+    std::wstring removed;
   };
-  class Bidi;
   struct Open;
   // A previous layout a layout is made with: what the texts share at their start and at their
   // end, the paragraph it left open, which of its paragraphs are taken over (whole, or in part:
@@ -181,6 +189,7 @@ class RichTextLayout {
     bool told = false;
     Edit edit;
     std::vector<uint32_t> removed;
+    std::wstring cut;  // and its characters
   };
   bool Alike(const RichTextLayout& previous) const;
   void Start(Previous& was);
@@ -193,6 +202,8 @@ class RichTextLayout {
   void Build(Previous& was);
   Paragraph* SameParagraph(Previous& was, Paragraph& p) const;
   Reuse Parts(Previous& was, const Paragraph& p) const;
+  void TakeBidi(Previous& was, const Paragraph& p, Reuse* reuse) const;
+  std::shared_ptr<Bidi> BidiOf(const Paragraph& p, Reuse* reuse) const;
 
   static std::string LookOf(const PARAFORMAT2& pf);
   std::string KeyOf(LONG start, LONG end, const std::string& look) const;

@@ -4,7 +4,47 @@
 
 #include <pango/pango.h>
 
+#include "platform/testing/hooks/textlayout.h"
+
 namespace jf {
+
+namespace {
+
+unsigned long g_chars = 0;     // whose bidi state was worked out
+constexpr LONG kReach = 4096;  // how far an update looks around its edit for levels it can resolve alone
+constexpr size_t kRoom = 4096;  // characters edits may add before the arrays are copied anew
+
+// A character the explicit rules pass at the level they are at: none that raises or lowers it,
+// ends a paragraph or is skipped.
+bool Passed(FriBidiCharType t) {
+  return !FRIBIDI_IS_EXPLICIT(t) && !FRIBIDI_IS_ISOLATE(t) && t != FRIBIDI_TYPE_BS && t != FRIBIDI_TYPE_BN;
+}
+bool Bracket(wchar_t c) { return fribidi_get_bracket(FriBidiChar(c)) != FRIBIDI_NO_BRACKET; }
+// What an edit may insert or take away and leave levels, runs and bracket pairs as they were.
+bool Plain(wchar_t c, FriBidiCharType t) { return Passed(t) && !Bracket(c); }
+// A character that makes pango call fribidi.
+LONG Tasted(FriBidiCharType t) { return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_ISOLATE(t); }
+
+// `removed` values at `at` become `inserted` ones of `value`.
+template <typename T>
+void Replace(std::vector<T>& v, LONG at, LONG removed, LONG inserted, T value) {
+  v.erase(v.begin() + at, v.begin() + at + removed);
+  v.insert(v.begin() + at, size_t(inserted), value);
+}
+// Positions from `at` on move by `shift`, in the values from `from` on (without a branch, so
+// that the loop runs on vectors); in values that never fall, from the first that moves on.
+void Shift(std::vector<LONG>& v, size_t from, LONG at, LONG shift) {
+  LONG* values = v.data();
+  for (size_t i = from; i < v.size(); ++i) values[i] += shift & -LONG(values[i] >= at);
+}
+void ShiftRising(std::vector<LONG>& v, size_t from, LONG at, LONG shift) {
+  for (auto i = std::lower_bound(v.begin() + long(from), v.end(), at); i != v.end(); ++i) *i += shift;
+}
+
+}  // namespace
+
+unsigned long TestTextLayoutBidiChars() { return g_chars; }
+void RichTextLayout::Bidi::Count(LONG chars) { g_chars += static_cast<unsigned long>(chars); }
 
 // Pango takes each bidi paragraph's direction from its first strong letter or embedding, or
 // from the paragraph before it when it has none; the first from the first in all its text.
@@ -43,7 +83,7 @@ void RichTextLayout::Bidi::Tastes() {
   ends_.assign(size_t(length_) + 1, length_);
   for (LONG i = 0; i < length_; ++i) {
     const FriBidiCharType t = types_[size_t(i)];
-    tastes_[size_t(i) + 1] = tastes_[size_t(i)] + (FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_ISOLATE(t));
+    tastes_[size_t(i) + 1] = tastes_[size_t(i)] + Tasted(t);
     raised_[size_t(i) + 1] = raised_[size_t(i)] + (t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_LRO);
     starts_[size_t(i) + 1] = t == FRIBIDI_TYPE_BS ? i + 1 : starts_[size_t(i)];
   }
@@ -215,10 +255,14 @@ void RichTextLayout::Bidi::Tangle(const std::vector<char>& isolates) {
 }
 
 // The levels of the paragraph's characters as pango resolves them, in the direction it finds.
-void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start) {
+// Or of [from, to) alone, where no rule reaches past it.
+void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start, LONG from, LONG to) {
+  const bool whole = to < 0;
+  if (whole) to = length_;
+  Count(to - from);
   std::string utf8;
-  utf8.reserve(size_t(length_) * 2);
-  for (LONG i = 0; i < length_; ++i) {
+  utf8.reserve(size_t(to - from) * 2);
+  for (LONG i = from; i < to; ++i) {
     char bytes[6];
     utf8.append(bytes, size_t(g_unichar_to_utf8(gunichar(text[size_t(start + i)]), bytes)));
   }
@@ -226,7 +270,8 @@ void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start) {
                              : base_[0] == kLeftToRightMark ? PANGO_DIRECTION_LTR
                                                             : PANGO_DIRECTION_WEAK_LTR;
   guint8* levels = pango_log2vis_get_embedding_levels(utf8.data(), int(utf8.size()), &direction);
-  levels_.assign(levels, levels + length_);
+  if (whole) levels_.reserve(size_t(length_) + kRoom), levels_.assign(levels, levels + length_);
+  else std::copy(levels, levels + (to - from), levels_.begin() + from);
   g_free(levels);
 }
 
@@ -245,20 +290,28 @@ std::vector<LONG> RichTextLayout::Bidi::Innermost(const std::vector<LONG>& opene
   return inner;
 }
 
-void RichTextLayout::Bidi::Marks(Pairs& pairs) {
+void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
   std::vector<int>& across = pairs.across;
   std::vector<int>& mixed = pairs.mixed;
-  const std::vector<LONG> inner = Innermost(pairs.opener);
-  before_.assign(size_t(length_) + 1, 0);
-  mark_.assign(size_t(length_) + 1, 0);
-  cut_.assign(size_t(length_) + 1, 0);
-  end_.assign(size_t(length_) + 1, 0);
-  for (size_t i = 1; i < across.size(); ++i) across[i] += across[i - 1], mixed[i] += mixed[i - 1];
-  wchar_t last = 0;
-  LONG at = -1;          // where that letter stands (-1: the start of the run)
-  bool steered = false;  // since the last strong letter
-  bool spaced = false;   // the character before is a space or a tab
-  for (LONG i = 0; i < length_; ++i) {
+  if (to < 0) {
+    to = length_;
+    pairs.inner = Innermost(pairs.opener);
+    pairs.inner.reserve(pairs.inner.size() + kRoom);
+    before_.assign(size_t(length_) + 1, 0);
+    mark_.assign(size_t(length_) + 1, 0);
+    cut_.assign(size_t(length_) + 1, 0);
+    end_.assign(size_t(length_) + 1, 0);
+    for (size_t i = 1; i < across.size(); ++i) across[i] += across[i - 1], mixed[i] += mixed[i - 1];
+  } else {
+    std::fill(mark_.begin() + from, mark_.begin() + to, 0);
+    std::fill(end_.begin() + from, end_.begin() + to, 0);
+  }
+  const std::vector<LONG>& inner = pairs.inner;
+  wchar_t last = walk.last;
+  LONG at = walk.at;              // where that letter stands (-1: the start of the run)
+  bool steered = walk.steered;  // since the last strong letter
+  bool spaced = walk.spaced;    // the character before is a space or a tab
+  for (LONG i = from; i < to; ++i) {
     const FriBidiCharType type = types_[size_t(i)];
     const wchar_t base = base_[size_t(i)];
     if (sos_[size_t(i)]) last = sos_[size_t(i)], at = -1, steered = false;
@@ -312,9 +365,177 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs) {
     if (type == FRIBIDI_TYPE_BS) last = 0, at = -1, steered = false;
     spaced = type == FRIBIDI_TYPE_WS || type == FRIBIDI_TYPE_SS || type == FRIBIDI_TYPE_BS;
   }
-  before_[size_t(length_)] = last;
+  if (to == length_) before_[size_t(length_)] = last;
   cut_[0] = 1;
   end_[size_t(length_)] = 1;
+}
+
+// An edit of plain characters (no control, bracket or paragraph separator) after one the
+// explicit rules pass leaves the levels, runs and pairs as they were: the arrays are spliced,
+// positions after it moved, and the marks walked again from the strong letter before it to
+// the one after it, where the walk is in the state it was in. Between two isolates, the
+// levels from the strong letter before it to the one after it are resolved again alone.
+bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG length, const Edit& edit) {
+  const LONG at = edit.at, removed = LONG(edit.removed.size());
+  if (whole_ || at < 0 || edit.inserted < 0 || at + removed > length_ || length_ - removed + edit.inserted != length)
+    return false;
+  Count(removed + edit.inserted);
+  if (!rtl_) {
+    length_ = length;
+    return !RightToLeft(text, start + at, start + at + edit.inserted);
+  }
+  Change change;
+  LONG from = 0, to = 0;
+  if (!Follows(text, start, edit, &change) || (checked_ && !LevelWindow(text, start, edit, &from, &to))) return false;
+  Splice(edit, change);
+  if (checked_) Resolve(text, start, from, to + edit.inserted - removed);
+  Walk walk{};
+  const LONG first = WalkFrom(at, &walk);
+  // The walk meets its old state again past the first strong letter (or paragraph separator)
+  // outside any level raised. (An embedding, override or isolate opened before that starts its
+  // run from the letters before it, which only Scan follows.)
+  LONG last = at + edit.inserted;
+  for (; last < length_ && !(outer_[size_t(last)] && Mark(types_[size_t(last)])) && types_[size_t(last)] != FRIBIDI_TYPE_BS;
+       ++last) {
+    const FriBidiCharType t = types_[size_t(last)];
+    if ((FRIBIDI_IS_EXPLICIT(t) && t != FRIBIDI_TYPE_PDF) || (FRIBIDI_IS_ISOLATE(t) && t != FRIBIDI_TYPE_PDI)) return false;
+  }
+  last = std::min(last + 1, length_);
+  Count(last - first);
+  Marks(pairs_, first, last, walk);
+  return true;
+}
+
+// Whether the state can follow the edit: plain characters after one the explicit rules pass
+// (so the edit's stand at its level, in its run, and start no run of their own), the
+// paragraph's direction set by a strong letter before them, pango's choice to call fribidi on
+// its left-to-right embeddings unchanged, and the first and last strong letters or numbers
+// inside the bracket pairs around them too (which tell how a pair resolves).
+bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const {
+  const LONG at = edit.at, removed = LONG(edit.removed.size()), shift = edit.inserted - removed;
+  const LONG begin = starts_[size_t(at)];
+  // (inside an embedding, override or isolate, the run's last letter is carried into a piece)
+  if ((at > begin && !Passed(types_[size_t(at - 1)])) || !outer_[size_t(at)]) return false;
+  change->rightToLeft = rightToLeft_;
+  for (LONG i = 0; i < removed; ++i) {
+    const FriBidiCharType t = types_[size_t(at + i)];
+    if (!Plain(edit.removed[size_t(i)], t)) return false;
+    change->rightToLeft -= RightToLeft(edit.removed, i, i + 1);
+    change->tastes -= Tasted(t);
+  }
+  change->types.resize(size_t(edit.inserted));
+  for (LONG i = 0; i < edit.inserted; ++i) {
+    const wchar_t c = text[size_t(start + at + i)];
+    const FriBidiCharType t = fribidi_get_bidi_type(FriBidiChar(c));
+    if (!Plain(c, t)) return false;
+    change->types[size_t(i)] = t;
+    change->rightToLeft += RightToLeft(text, start + at + i, start + at + i + 1);
+    change->tastes += Tasted(t);
+  }
+  if (change->rightToLeft == 0) return false;  // all left to right now: nothing to keep
+  // The first strong letter or embedding of the paragraph, before the edit or after its start,
+  // of the direction it had.
+  auto sets = [](FriBidiCharType t) { return Mark(t) || (FRIBIDI_IS_EXPLICIT(t) && t != FRIBIDI_TYPE_PDF); };
+  LONG k = at - 1;
+  while (k >= begin && !sets(types_[size_t(k)])) --k;
+  Count(at - k);
+  if (k < begin) {
+    FriBidiCharType first = FRIBIDI_TYPE_ON;
+    for (auto t = change->types.begin(); t != change->types.end() && !sets(first); ++t) first = *t;
+    for (k = at + removed; !sets(first) && k < length_ && k - at < kReach && types_[size_t(k)] != FRIBIDI_TYPE_BS; ++k)
+      first = types_[size_t(k)];
+    Count(k - at);
+    if (!sets(first) || (FRIBIDI_IS_RTL(first) ? kRightToLeftMark : kLeftToRightMark) != base_[size_t(at)]) return false;
+  }
+  if (change->tastes != 0 && raised_[size_t(ends_[size_t(at)])] != raised_[size_t(begin)]) return false;
+  if (pairs_.across[size_t(at)] == 0) return true;
+  for (k = at - 1; k >= begin && !Steers(types_[size_t(k)]); --k)
+    if (Bracket(text[size_t(start + k)])) return false;
+  Count(at - k);
+  for (k = at + removed; k < length_ && !Steers(types_[size_t(k)]) && types_[size_t(k)] != FRIBIDI_TYPE_BS; ++k)
+    if (Bracket(text[size_t(start + k + shift)])) return false;
+  Count(k - at - removed);
+  return true;
+}
+
+// The characters of the old paragraph whose levels the edit may change, [from, to): from the
+// strong letter before it to the one after it, at the paragraph's own level, with no control,
+// bracket or separator between and no bracket pair around, so that every rule that resolves
+// them stops at those two letters. False where there are none such near.
+bool RichTextLayout::Bidi::LevelWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const {
+  const LONG at = edit.at, end = at + LONG(edit.removed.size()), shift = edit.inserted - LONG(edit.removed.size());
+  if (!outer_[size_t(at)] || pairs_.across[size_t(at)] != 0) return false;
+  auto plain = [&](LONG i) { return Plain(text[size_t(start + (i < at ? i : i + shift))], types_[size_t(i)]); };
+  LONG s = at - 1;
+  while (s >= 0 && at - s < kReach && !Mark(types_[size_t(s)]) && plain(s)) --s;
+  LONG e = end;
+  while (e < length_ && e - end < kReach && !Mark(types_[size_t(e)]) && plain(e)) ++e;
+  Count(e - s);
+  if (s < 0 || e >= length_ || !Mark(types_[size_t(s)]) || !Mark(types_[size_t(e)])) return false;
+  *from = s;
+  *to = e + 1;
+  return true;
+}
+
+// The arrays of the edited paragraph: the edit's characters take the values of the place
+// before them (those of the marks are walked again), and positions after it move.
+void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
+  const LONG at = edit.at, removed = LONG(edit.removed.size()), inserted = edit.inserted, shift = inserted - removed;
+  const size_t after = size_t(at + inserted) + 1;  // the first value that moves with the text after the edit
+  types_.erase(types_.begin() + at, types_.begin() + at + removed);
+  types_.insert(types_.begin() + at, change.types.begin(), change.types.end());
+  Replace(base_, at, removed, inserted, base_[size_t(at)]);
+  Replace(sos_, at, removed, inserted, wchar_t(0));
+  Replace(outer_, at, removed, inserted, outer_[size_t(at)]);
+  Replace(tangled_, at, removed, inserted, tangled_[size_t(at)]);
+  Replace(inside_, at, removed, inserted, inside_[size_t(at)]);
+  Replace(inner_, at, removed, inserted, inner_[size_t(at)]);
+  if (checked_) Replace(levels_, at, removed, inserted, guint8(0));
+  else levels_.clear();  // (those of pieces across are resolved again)
+  Replace(raised_, at + 1, removed, inserted, raised_[size_t(at)]);
+  Replace(tastes_, at + 1, removed, inserted, tastes_[size_t(at)]);
+  for (LONG i = 0; i < inserted; ++i) tastes_[size_t(at + i) + 1] = tastes_[size_t(at + i)] + Tasted(change.types[size_t(i)]);
+  if (change.tastes)
+    for (size_t i = after; i < tastes_.size(); ++i) tastes_[i] += change.tastes;
+  Replace(starts_, at + 1, removed, inserted, starts_[size_t(at)]);
+  ShiftRising(starts_, after, at + 1, shift);
+  Replace(ends_, at + 1, removed, inserted, ends_[size_t(at)]);
+  ShiftRising(ends_, size_t(starts_[size_t(at)]), at, shift);
+  Replace(pairs_.across, at + 1, removed, inserted, pairs_.across[size_t(at)]);
+  Replace(pairs_.mixed, at + 1, removed, inserted, pairs_.mixed[size_t(at)]);
+  Replace(pairs_.opener, at, removed, inserted, LONG(-1));
+  Shift(pairs_.opener, after - 1, at, shift);
+  Replace(pairs_.inner, at + 1, removed, inserted, pairs_.inner[size_t(at)]);
+  Shift(pairs_.inner, after, at, shift);
+  for (std::vector<wchar_t>* v : {&before_, &mark_}) Replace(*v, at + 1, removed, inserted, wchar_t(0));
+  for (std::vector<char>* v : {&cut_, &end_}) Replace(*v, at + 1, removed, inserted, char(0));
+  rightToLeft_ = change.rightToLeft;
+  length_ += shift;
+}
+
+// Where the marks are walked again from before `at`, and the walk's state there: after the
+// last strong letter outside any level raised, or at the start of the bidi paragraph.
+LONG RichTextLayout::Bidi::WalkFrom(LONG at, Walk* walk) const {
+  const LONG begin = starts_[size_t(at)];
+  for (LONG k = at - 1; k >= begin; --k) {
+    if (!outer_[size_t(k)] || !Mark(types_[size_t(k)])) continue;
+    *walk = Walk{Mark(types_[size_t(k)]), k, false, false};
+    return k + 1;
+  }
+  *walk = Walk{0, -1, false, begin > 0};
+  return begin;
+}
+
+// Room in the arrays for what edits add, so that an update moves their ends rather than copies
+// them into memory of their own (whose pages the first keystroke would pay for).
+void RichTextLayout::Bidi::Reserve() {
+  const size_t room = size_t(length_) + 2 + kRoom;
+  types_.reserve(room);
+  for (auto* v : {&base_, &sos_, &before_, &mark_, &inner_}) v->reserve(room);
+  inside_.reserve(room);
+  for (auto* v : {&outer_, &tangled_, &cut_, &end_}) v->reserve(room);
+  for (auto* v : {&tastes_, &raised_, &starts_, &ends_, &pairs_.opener}) v->reserve(room);
+  for (auto* v : {&pairs_.across, &pairs_.mixed}) v->reserve(room);
 }
 
 }  // namespace jf

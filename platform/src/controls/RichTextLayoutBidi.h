@@ -71,19 +71,22 @@ using richtext::Steers;
 class RichTextLayout::Bidi {
  public:
   Bidi(const std::wstring& text, LONG start, LONG length) {
+    length_ = length;
     if (!RightToLeft(text, start, start + length)) return;
     rtl_ = true;
-    length_ = length;
+    Count(length);
+    Reserve();
     types_.resize(size_t(length));
     for (LONG i = 0; i < length; ++i) {
       types_[size_t(i)] = fribidi_get_bidi_type(FriBidiChar(text[size_t(start + i)]));
+      rightToLeft_ += RightToLeft(text, start + i, start + i + 1);
       // Other paragraph separators end no paragraph for pango, but end fribidi's embeddings.
       whole_ = whole_ || (types_[size_t(i)] == FRIBIDI_TYPE_BS && !ParagraphBreak(text[size_t(start + i)]));
     }
     if (whole_) return;
     Bases();
     Tastes();
-    Pairs pairs;
+    Pairs& pairs = pairs_;
     pairs.across.assign(size_t(length) + 2, 0);
     pairs.mixed.assign(size_t(length) + 2, 0);
     pairs.opener.assign(size_t(length) + 1, -1);
@@ -105,7 +108,21 @@ class RichTextLayout::Bidi {
     checked_ = checked_ || (!separated_ && std::find(tangled_.begin(), tangled_.end() - 1, 1) != tangled_.end() - 1);
     if (checked_) Resolve(text, start);
     Marks(pairs);
+    // Only what an edit's update reads stays.
+    std::vector<int>().swap(pairs.controls);
+    std::vector<LONG>().swap(pairs.next);
+    std::vector<LONG>().swap(pairs.last);
   }
+  // An edit of the paragraph: `removed` (the old characters) at `at` became `inserted` characters.
+  struct Edit {
+    LONG at = 0;
+    std::wstring removed;
+    LONG inserted = 0;
+  };
+  // The state of the edited paragraph (`text` from `start`, `length` long) from this one's, worked
+  // out only around the edit. False, leaving a state that must not be used, where the edit
+  // changes what only a pass over the whole paragraph finds.
+  bool Update(const std::wstring& text, LONG start, LONG length, const Edit& edit);
   bool Whole() const { return whole_; }
   // Whether pieces must be checked, and the level pango resolves a character of the paragraph to.
   bool Checked() const { return checked_; }
@@ -157,6 +174,7 @@ class RichTextLayout::Bidi {
     std::vector<int> across, mixed, controls;
     std::vector<LONG> opener;  // at a pair's closing bracket, where it opened
     std::vector<LONG> next, last;
+    std::vector<LONG> inner;   // the opening bracket of the innermost pair open at each place
   };
   struct Run {  // of text at one level, and the brackets open in it
     int level = -1;
@@ -181,11 +199,36 @@ class RichTextLayout::Bidi {
   static void Follow(Run& run, FriBidiCharType t, wchar_t overriding, bool paired, wchar_t* any);
   void Tangle(const std::vector<char>& isolates);
   std::vector<LONG> Innermost(const std::vector<LONG>& opener) const;
-  void Marks(Pairs& pairs);
+  // What Marks carries from one character to the next: the last strong letter, where it stands
+  // (-1: the start of the run), whether a number or pair steered the neutrals since, and whether
+  // the character before is a space or a tab.
+  struct Walk {
+    wchar_t last;
+    LONG at;
+    bool steered, spaced;
+  };
+  // Over the whole paragraph, or over [from, to) from the walk's state there.
+  void Marks(Pairs& pairs, LONG from = 0, LONG to = -1, Walk walk = Walk{0, -1, false, false});
 
-  void Resolve(const std::wstring& text, LONG start);
+  // The parts of Update: what the edit changes and whether the state can follow it (the types
+  // of the characters it inserts, and how many more make the paragraph hold right-to-left text
+  // and make pango resolve it), where levels change, the arrays spliced, where Marks resumes.
+  struct Change {
+    std::vector<FriBidiCharType> types;
+    LONG rightToLeft = 0, tastes = 0;
+  };
+  bool Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const;
+  bool LevelWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;
+  void Splice(const Edit& edit, const Change& change);
+  LONG WalkFrom(LONG at, Walk* walk) const;
+  void Reserve();
+  static void Count(LONG chars);
+
+  void Resolve(const std::wstring& text, LONG start, LONG from = 0, LONG to = -1);
 
   bool rtl_ = false;
+  LONG rightToLeft_ = 0;  // characters that make the paragraph one holding right-to-left text
+  Pairs pairs_;
   bool whole_ = false;
   bool checked_ = false;
   std::vector<guint8> levels_;

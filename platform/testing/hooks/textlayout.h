@@ -8,6 +8,8 @@ namespace jf {
 unsigned long TestTextLayouts();  // layouts made, of any text
 unsigned long TestTextLayoutParagraphs();
 unsigned long TestTextLayoutPieces();
+// Characters whose bidi state the layout worked out (an edit's update counts those around it).
+unsigned long TestTextLayoutBidiChars();
 // Characters of the text that the text services and the layout copied, compared or scanned
 // outside the pieces they laid out (a keystroke's should not grow with the text).
 unsigned long TestTextTouched();

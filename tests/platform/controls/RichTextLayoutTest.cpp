@@ -581,6 +581,27 @@ TEST(RichTextLayoutPieces, TypingInALineOfOneFontLaysOutItsPiece) {
   }
 }
 
+// A letter typed into a long right-to-left paragraph, or one between two isolates (whose
+// levels are resolved), works out the bidi state around it, not the paragraph's.
+TEST(RichTextLayoutPieces, LetterTypedWorksOutTheBidiStateAroundIt) {
+  Fixture f;
+  for (const wchar_t* ends : {L"", L"\u2069"}) {
+    std::wstring text = ends[0] ? L"\u2067\u05D0\u2069 " : L"\u05D0 ";
+    while (text.size() < 400000) text += L"\u05D0\u05D1\u05D2 w12 ";
+    text += ends[0] ? L"\u2066name\u2069" : L"";
+    jf::TextFormats formats;
+    formats.Reset(LONG(text.size()));
+    RichTextLayout::Options options;
+    options.wrapWidth = 310;
+    const RichTextLayout before(text, formats, f.font.get(), options);
+    text.insert(text.size() / 2, L"q");
+    formats.Replace(LONG(text.size() / 2), LONG(text.size() / 2), 1, formats.CharAt(0));
+    const unsigned long worked = jf::TestTextLayoutBidiChars();
+    const RichTextLayout after(text, formats, f.font.get(), options, const_cast<RichTextLayout*>(&before));
+    EXPECT_LT(jf::TestTextLayoutBidiChars() - worked, 4000u) << ends[0];
+  }
+}
+
 // An edit that changes two long paragraphs of ideographs (every line after each change moves)
 // lays both out as afresh.
 TEST(RichTextLayoutPieces, EditOfTwoParagraphsWithoutSpaces) {
@@ -719,6 +740,11 @@ INSTANTIATE_TEST_SUITE_P(Edits, RichTextLayoutEdit,
                                            // Pieces of a paragraph with right-to-left words too.
                                            Edit{"letterInRightToLeft", 0.5, 0, L"q", false, 3, true},
                                            Edit{"hebrewLetterTyped", 0.5, 0, L"\u05D3", false, 3, true},
+                                           // Whose bidi state is updated: after an embedding, between two isolates.
+                                           Edit{"letterAfterEmbedding", 0.5, 0, L"q", false, 3, true, nullptr, PFA_LEFT,
+                                                L"\u202B\u05D0 w\u202C "},
+                                           Edit{"letterBetweenIsolates", 0.5, 0, L"\u05D3", false, 3, false, nullptr,
+                                                PFA_LEFT, L"\u2067\u05D0\u2069 \u2066name\u2069 "},
                                            // Paragraphs without spaces, whose lines break between letters:
                                            // a letter of their width moves every line after it.
                                            Edit{"justifiedChinese", 0.5, 0, L"\u6587", false, 3, false,

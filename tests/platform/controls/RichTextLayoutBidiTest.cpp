@@ -1,0 +1,117 @@
+// A paragraph's bidi state updated for an edit answers as one made afresh on the edited text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/src/controls/RichTextLayoutBidi.h"
+
+namespace {
+
+using Bidi = jf::RichTextLayout::Bidi;
+
+// Every answer the layout asks of a paragraph's state.
+std::vector<long> Answers(const Bidi& bidi, LONG length) {
+  std::vector<long> seen = {bidi.Whole(), bidi.Rtl(), bidi.Checked(), bidi.Separated(), bidi.RightToLeftFirst()};
+  if (bidi.Whole()) return seen;
+  for (LONG i = 0; i <= length; ++i) {
+    seen.insert(seen.end(), {bidi.Cut(i), bidi.End(i), long(bidi.Trail(i)), bidi.Checked() && i < length ? bidi.LevelAt(i) : 0,
+                             bidi.Resolved(i / 2, i), bidi.Resolved(i, std::min(length, i + 37)), bidi.Resolved(0, i),
+                             bidi.Resolved(i, length)});
+    for (const std::wstring& s : {bidi.Lead(i, true), bidi.Context(i / 3, i, true, i == length)}) {
+      seen.push_back(long(s.size()));
+      seen.insert(seen.end(), s.begin(), s.end());
+    }
+  }
+  return seen;
+}
+
+// Paragraphs of words, each kind of a few ways to hold right-to-left text.
+std::wstring Paragraph(int kind, int words) {
+  static const wchar_t* const kLeads[] = {L"\u05D0 ",  L"\u202Bw \u05D0 x\u202C ", L"\u202Ew \u05D0 \u202C ",
+                                          L"\u2067\u05D0 w\u2069 ", L"\u2067\u05D0\u05D1\u2069 ", L"(",
+                                          L"\u0627 ", L"\u05D0 \u202Aw x\u202C "};
+  static const wchar_t* const kWords[] = {L"w", L"\u05D0\u05D1\u05D2", L"12", L"\u0644\u063A\u0629", L"[x]",
+                                          L"(\u05D3 w)", L"\u0661\u0662", L"a,b", L"$5", L"\u202Ax\u202C"};
+  std::wstring text = kLeads[kind % 8];
+  for (int i = 0; i < words; ++i) {
+    text += kWords[(i * (kind + 1) + i / 3) % (kind % 3 == 0 ? 1 : kind % 3 == 1 ? 4 : 10)] + std::to_wstring(i % 13);
+    text += i % 11 == 10 ? L"\t" : i == words / 2 && kind % 5 == 4 ? L"\u2029" : L" ";
+  }
+  if (kind % 8 == 5) text += L")";
+  if (kind == 13) text.insert(text.size() / 3, 64, L'(');  // past the brackets fribidi pairs
+  if (kind % 8 == 4 || (kind >= 8 && kind < 15)) text += L"\u2066name\u2069";
+  return text;
+}
+
+}  // namespace
+
+// A sweep of edits of every bidi type of character (letters, digits, separators, marks,
+// brackets, controls, paragraph separators) and deletions, on paragraphs of every kind: where
+// the state updates, it answers as a fresh one; most typed letters update.
+TEST(RichTextLayoutBidi, UpdatedAnswersAsMadeAfresh) {
+  const std::wstring kTyped[] = {L"q",      L"\u05D3",       L"\u0639", L"7",      L"\u0663", L"+",      L"%",
+                                 L",",      L"\u05B0",       L" ",      L"\t",     L"!",      L"(",      L")",
+                                 L"]",      L"\u202B",       L"\u202C", L"\u2067", L"\u2069", L"\u2029", L"\u200B",
+                                 L"qq \u05D3", L"",          L"",       L"",       L"",       L"",       L""};
+  std::mt19937 random(54);
+  int updated = 0, letters = 0, lettersUpdated = 0;
+  const LONG start = 7;  // after "before\r"
+  for (int kind = 0; kind < 16; ++kind) {
+    std::wstring text = L"before\r" + Paragraph(kind, 60 + kind * 7) + L"\rafter";
+    LONG length = LONG(text.size()) - start - 6;
+    Bidi bidi(text, start, length);
+    LONG at = 0;
+    // One state edited on and on, as by typing; made afresh where it cannot follow.
+    for (int edit = 0; edit < 150; ++edit) {
+      const std::wstring& typed = kTyped[random() % (sizeof kTyped / sizeof kTyped[0])];
+      // Half the edits near the one before, as typing goes on; some at the start.
+      at = random() % 2 ? LONG(random() % size_t(length)) : std::clamp<LONG>(at + LONG(random() % 9) - 6, 0, length - 1);
+      const LONG cut = std::min<LONG>(typed.empty() ? LONG(random() % 3) + 1 : LONG(random() % 4 == 0), length - at);
+      const Bidi::Edit change{at, text.substr(size_t(start + at), size_t(cut)), LONG(typed.size())};
+      text.replace(size_t(start + at), size_t(cut), typed);
+      length += LONG(typed.size()) - cut;
+      const bool letter = typed == L"q" && cut == 0;
+      letters += letter;
+      const Bidi fresh(text, start, length);
+      if (!bidi.Update(text, start, length, change)) {
+        bidi = fresh;
+        continue;
+      }
+      ++updated;
+      lettersUpdated += letter;
+      ASSERT_EQ(Answers(bidi, length), Answers(fresh, length))
+          << "kind " << kind << " at " << at << " removed " << cut << " typed " << int(typed.empty() ? 0 : typed[0]);
+    }
+  }
+  EXPECT_GT(updated, 500);
+  EXPECT_GT(lettersUpdated * 10, letters * 4);  // (controls typed before leave levels open)
+}
+
+// Edits whose effect reaches past the strong letters around them: a letter that makes pango
+// resolve the left-to-right embedding before it otherwise; letters next to a bracket of a pair
+// that resolves as the paragraph's direction; after an embedding's end.
+TEST(RichTextLayoutBidi, UpdatedWhereTheEditReachesFar) {
+  struct Row {
+    const wchar_t* text;
+    LONG at, removed;
+    const wchar_t* typed;
+  };
+  for (const Row& row : {Row{L"\u05D0 \u202Aw x\u202C w1 w2 w3", 14, 0, L"\u05D3"},
+                         Row{L"\u05D0 \u202Aw x\u202C w1 \u05D3 w3", 14, 2, L""},
+                         Row{L"\u05D0 w (\u05D1 w \u05D2) w", 5, 0, L"q"}, Row{L"\u05D0 w (\u05D1 w \u05D2) w", 11, 0, L"q"},
+                         Row{L"\u05D0 w (\u05D1 w \u05D2) w", 6, 1, L""}, Row{L"\u05D0 \u202Bw\u202C w w", 5, 0, L"q"},
+                         // At a paragraph's start, before its first strong letter.
+                         Row{L"w \u05D0 x", 0, 0, L"\u05D3"}, Row{L"w \u05D0 x", 0, 1, L"q"},
+                         Row{L"\u05D0 x\u2029 w \u05D1", 4, 0, L"\u05D3"}, Row{L"\u05D0 x\u2029 w \u05D1", 4, 2, L" \u05D3"}}) {
+    std::wstring text = row.text;
+    Bidi bidi(text, 0, LONG(text.size()));
+    const Bidi::Edit edit{row.at, text.substr(size_t(row.at), size_t(row.removed)), LONG(wcslen(row.typed))};
+    text.replace(size_t(row.at), size_t(row.removed), row.typed);
+    const Bidi fresh(text, 0, LONG(text.size()));
+    if (!bidi.Update(text, 0, LONG(text.size()), edit)) continue;
+    EXPECT_EQ(Answers(bidi, LONG(text.size())), Answers(fresh, LONG(text.size()))) << row.at;
+  }
+}
