@@ -662,12 +662,16 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     p.pieces.push_back(std::move(piece));
     from = to;
   }
-  // Pieces follow one another in the line's order; a right-to-left line (one alone) stands them
-  // from its right end, each reversed whole as pango reverses the line.
+  PlaceAcross(p, bidi.RightToLeftFirst());
+}
+
+// Where the pieces across stand: along each line in its order, but from the right end of a
+// right-to-left line (one alone), each reversed whole as pango reverses the line; lowered to
+// their line's baseline, each line under the one before.
+void RichTextLayout::PlaceAcross(Paragraph& p, bool rightToLeft) {
   const int64_t start = p.pieces.front().left, end = int64_t(p.pieces.back().right) + p.pieces.back().along;
   for (Piece& piece : p.pieces)
-    piece.dx = bidi.RightToLeftFirst() ? int(start + end - (piece.right + piece.along) - piece.left) : piece.along;
-  // Every piece lowered to its line's baseline, each line under the one before.
+    piece.dx = rightToLeft ? int(start + end - (piece.right + piece.along) - piece.left) : piece.along;
   int64_t top = 0;
   for (size_t a = 0, b = 0; a < p.pieces.size(); a = b) {
     int ascent = 0, descent = 0;
