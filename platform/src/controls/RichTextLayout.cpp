@@ -674,11 +674,11 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 // separator in left-to-right text starts a line, as a paragraph of pango's own. Sizes and
 // rises may mix: pango's line reaches as high and as low as the highest and lowest of its
 // runs, each raised by its rise, and stands them all on its one baseline, as the pieces are.
-// Right-to-left words in a left-to-right line are cut where pango's order of the whole line
-// keeps all before the cut left of all after it (see Apart), not between isolates that steer
-// each other. A right-to-left line is not cut yet.
+// Right-to-left text is cut where pango's order of the whole line keeps all before the cut on
+// one side of all after it (see Apart), not between isolates that steer each other; the pieces
+// of a right-to-left line stand from its right.
 bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
-  if (options_.wrapWidth > 0 || bidi.Checked() || bidi.RightToLeftFirst() || pf.bLineSpacingRule == 1 ||
+  if (options_.wrapWidth > 0 || bidi.Checked() || pf.bLineSpacingRule == 1 ||
       pf.bLineSpacingRule == 2 || pf.bLineSpacingRule == 5)
     return false;
   const CHARFORMAT2W& first = formats_.CharAt(p.start);
@@ -732,10 +732,10 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, 
 // Whether a piece starting at `cp` stands on its line as in one layout. Pango stands every run
 // of a line on the baseline its first run's script names, as that run's font places it (the
 // roman one at 0 in any font): the piece's first run must name the same one and, but for the
-// roman one, be in the first run's script and font. And, in a left-to-right line holding
-// right-to-left text, all before `cp` must stand left of all after it, the marks carrying the
-// levels into both pieces: pango reverses the line run by run from its highest level down, and
-// no run above the paragraph's level reaches over a left-to-right letter outside any
+// roman one, be in the first run's script and font. And, in a line holding right-to-left text,
+// all before `cp` must stand on one side of all after it, the marks carrying the levels into
+// both pieces: pango reverses the line run by run from its highest level down, and no run
+// above the paragraph's level reaches over a letter of the paragraph's direction outside any
 // embedding, override or isolate (which stays at that level).
 bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const {
   if (StartsLine(text_, p.start, cp)) return true;
@@ -745,7 +745,9 @@ bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLin
       (BaselineOf(script) != 0 &&
        (script != line.script || !OneFont(formats_.CharAt(p.start + line.from), formats_.CharAt(p.start + cp)))))
     return false;
-  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) && fribidi_get_bidi_type(FriBidiChar(c)) == FRIBIDI_TYPE_LTR);
+  const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c));
+  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) &&
+                         (bidi.RightToLeftFirst() ? type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL : type == FRIBIDI_TYPE_LTR));
 }
 
 // The line of pieces across that starts at `from`, the `index`th of its paragraph.
@@ -835,7 +837,7 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     if (held > 0) {
       from = scriptsAt = old[held].textFrom;
       scripts = old[held].scripts;  // of the same text before it
-      x = old[held - 1].right + old[held - 1].dx;
+      x = old[held - 1].right + old[held - 1].along;
     }
     for (size_t k = 0; k < held; ++k) p.pieces.push_back(std::move(old[k]));
     if (held > 0) line = lineOfLast();
@@ -851,7 +853,7 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
       from = back.textTo;
-      x = back.right + back.dx;
+      x = back.right + back.along;
       if (back.lineBase != line.index) line = lineOfLast();
       continue;
     }
@@ -866,12 +868,21 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     piece.firstLine = piece.endLine - 1;
     piece.lineBase = line.index;
     SealAcross(piece, bidi.Rtl());
-    piece.dx = continued ? int(x - piece.left) : 0;
-    x = piece.right + piece.dx;
+    piece.along = continued ? int(x - piece.left) : 0;
+    x = piece.right + piece.along;
     p.pieces.push_back(std::move(piece));
     from = to;
   }
-  // Every piece lowered to its line's baseline, each line under the one before.
+  PlaceAcross(p, bidi.RightToLeftFirst());
+}
+
+// Where the pieces across stand: along each line in its order, but from the right end of a
+// right-to-left line (one alone), each reversed whole as pango reverses the line; lowered to
+// their line's baseline, each line under the one before.
+void RichTextLayout::PlaceAcross(Paragraph& p, bool rightToLeft) {
+  const int64_t start = p.pieces.front().left, end = int64_t(p.pieces.back().right) + p.pieces.back().along;
+  for (Piece& piece : p.pieces)
+    piece.dx = rightToLeft ? int(start + end - (piece.right + piece.along) - piece.left) : piece.along;
   int64_t top = 0;
   for (size_t a = 0, b = 0; a < p.pieces.size(); a = b) {
     int ascent = 0, descent = 0;
@@ -905,7 +916,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
           g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, continued, before))))
     return 0;
   // Those on its line move along; the lines after it start where they did.
-  const int64_t move = continued ? x - (it->left + it->dx) : 0;
+  const int64_t move = continued ? x - (it->left + it->along) : 0;
   const int first = it->lineBase;
   // A piece holding a tab measures its stop from where the line before it ends: moved along,
   // it is laid out again. One whose bidi marks or cut the edit changed too.
@@ -918,7 +929,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   for (; it != stop; ++it) {
     Piece moved = std::move(*it);
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += reuse->shift;
-    if (moved.lineBase == first) moved.dx = int(moved.dx + move);
+    if (moved.lineBase == first) moved.along = int(moved.along + move);
     moved.lineBase += line.index - first;
     p.pieces.push_back(std::move(moved));
   }

@@ -118,6 +118,7 @@ class RichTextLayout {
     // the paragraph's widest line puts them (pango units).
     int width = 0, widest = 0;
     int dx = 0;
+    int along = 0;  // a piece across: its shift in its line's order (dx, but in a right-to-left line)
     int64_t above = 0, below = 0;  // their top and bottom, pango units from the paragraph's top
     int baseline = 0, ascent = 0, descent = 0;  // of a piece across, its line's (pango units)
     // A piece across holding a tab starts its line with a blank this wide (pango units): the
@@ -256,6 +257,7 @@ class RichTextLayout {
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl);
+  static void PlaceAcross(Paragraph& p, bool rightToLeft);
   static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "platform/src/gdi/GdiArea.h"
@@ -47,9 +48,15 @@ size_t RichTextLayout::PieceAtX(const Paragraph& p, int64_t x, int64_t y) {
   const auto last = p.pieces.begin() + long(PieceAtY(p, y));
   auto first = std::lower_bound(p.pieces.begin(), last, last->lineBase,
                                 [](const Piece& piece, int line) { return piece.lineBase < line; });
-  auto it = std::upper_bound(first + 1, last + 1, x,
-                             [](int64_t at, const Piece& piece) { return at < int64_t(piece.left) + piece.dx; });
-  return size_t(it - p.pieces.begin()) - 1;
+  auto before = [](int64_t at, const Piece& piece) { return at < int64_t(piece.left) + piece.dx; };
+  if (first == last || before(first->left + first->dx, *std::next(first))) {
+    auto it = std::upper_bound(first + 1, last + 1, x, before);
+    return size_t(it - p.pieces.begin()) - 1;
+  }
+  // The pieces of a right-to-left line stand from its right.
+  const auto rfirst = std::make_reverse_iterator(last + 1), rend = std::make_reverse_iterator(first);
+  auto it = std::upper_bound(rfirst + 1, rend, x, before);
+  return size_t(it.base() - p.pieces.begin());
 }
 
 int RichTextLayout::Baseline() const {
@@ -62,9 +69,16 @@ RECT RichTextLayout::CaretAt(LONG cp) const {
   if (!Before(cp)) Finish();
   const Paragraph& p = paragraphs_[ParagraphOf(cp)];
   const LONG at = std::clamp<LONG>(cp - p.start, 0, p.length);
-  const Piece& piece = p.pieces[PieceOf(p, at)];
+  // The end of a right-to-left line laid out across stands at its right, as the end of its
+  // first piece's layout does (pango places a line's end after its last run across, as high as
+  // that run).
+  const bool right = p.across && at == p.length && p.pieces.back().dx < p.pieces.front().dx;
+  const Piece& piece = right ? p.pieces.front() : p.pieces[PieceOf(p, at)];
   PangoRectangle pos;
-  pango_layout_index_to_pos(piece.layout->Get(), piece.bytes[size_t(at - piece.textFrom)], &pos);
+  pango_layout_index_to_pos(piece.layout->Get(),
+                            right ? int(strlen(pango_layout_get_text(piece.layout->Get())))
+                                  : piece.bytes[size_t(at - piece.textFrom)],
+                            &pos);
   const int x = p.x + PANGO_PIXELS(pos.x + piece.dx), y = p.y + Pixels(pos.y + piece.dy);
   return RECT{x, y, x + 1, y + std::max(1, PANGO_PIXELS(pos.height))};
 }

@@ -339,6 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Of right-to-left words, cut where the line's order keeps each side apart.
                       Mixed{"oneLineRightToLeft", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"12, ", L"(x) ", L"\u0627\u0661,2 "},
                             -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
+                      Mixed{"rightToLeftLine", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true, L"",
+                            L"\u05D4 ", PFA_RIGHT, 12, CFE_SUPERSCRIPT, 260},
                       Mixed{"oneLineRightToLeftRaised", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true,
                             L"", L"w ", PFA_RIGHT, 12, CFE_SUPERSCRIPT, 260},
                       // Pango stands a line's runs on the baseline of its first run's script, in that
@@ -886,6 +888,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {Look{320, 0, 0}, Look{0, CFE_BOLD, 0}}},
                       HitCase{"linesSeparatedAcross", L"", L"words and\u2029more words ", -1, PFA_CENTER, 300, -200, 5,
                               {Look{320, 0, 0}, Look{0, CFE_SUPERSCRIPT, 0}}},
+                      HitCase{"rightToLeftLine", L"\u05D0 ", L"words \u05D1\u05D2 more \u05D3 12 ", -1, PFA_LEFT, 300, 0, 5,
+                              {Look{320, 0, 0}, Look{0, CFE_BOLD, 0}}},
                       // Lines closer than their height: a lowered line reaches below the raised one after it.
                       HitCase{"overlappingLines", L"abc\x000B", L"mmmm\x000B[\u8F7D\x000B", 95, PFA_LEFT, 0, 0, 4,
                               {Look{360, CFE_SUBSCRIPT, -56}, Look{300, CFE_SUPERSCRIPT, 0}}, 13}),
