@@ -94,7 +94,8 @@ void RichTextLayout::Bidi::Tastes() {
 bool RichTextLayout::Bidi::Alike(LONG from, LONG to) const {
   // (a piece inside a left-to-right embedding or override opens it before its text)
   const bool lifted = !inside_.empty() && inside_[size_t(from)] >= 0 && openers_[size_t(inside_[size_t(from)])].lifted;
-  if (from >= to || (raised_[size_t(to)] == raised_[size_t(from)] && !lifted) || tastes_[size_t(to)] > tastes_[size_t(from)])
+  if (from >= to || (raised_[size_t(to)] == raised_[size_t(from)] && !lifted) ||
+      tastes_[size_t(to)] > tastes_[size_t(from)])
     return true;
   const LONG start = starts_[size_t(from)], end = ends_[size_t(from)];
   return tastes_[size_t(end)] == tastes_[size_t(start)];
@@ -106,7 +107,8 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   struct Entry {
     int level;
     bool override, isolate;
-    int node;  // in openers_
+    int node;    // in openers_
+    LONG until;  // the first strong letter of the isolates open that take their direction from it
   };
   std::vector<Entry> stack;
   std::vector<Run> runs;  // of the isolates open, each going on after its isolate
@@ -116,7 +118,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   auto begin = [&](LONG i) {
     opened = 0, any = 0;
     lastLevel = base_[size_t(i)] == kRightToLeftMark;
-    stack.assign(1, Entry{lastLevel, false, false, -1});
+    stack.assign(1, Entry{lastLevel, false, false, -1, 0});
     runs.assign(1, Run());
   };
   outer_.assign(size_t(length_) + 1, 0);
@@ -124,6 +126,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   inside_.assign(size_t(length_) + 1, -1);
   inner_.assign(size_t(length_) + 1, 0);
   std::vector<char> isolates(size_t(length_), 0);  // where one starts
+  const std::vector<LONG> first = FirstStrong();
   bool pairing = true;  // fribidi pairs no brackets past those it follows, to the paragraph's end
   begin(0);
   for (LONG i = 0; i < length_; ++i) {
@@ -133,8 +136,8 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     // where the last letter before, in any run, is of the other direction (fribidi resolves a
     // bracket pair by it).
     const int node = inside_[size_t(i)] = stack.back().node;
-    if (node >= 0 && !runs.back().steered && !openers_[size_t(node)].first &&
-        (runs.size() == 1 || opened < runs.size()) && any && Direction(any) == Direction(runs.back().last))
+    if (node >= 0 && !runs.back().steered && stack.back().until <= i && (runs.size() == 1 || opened < runs.size()) &&
+        any && Direction(any) == Direction(runs.back().last))
       inner_[size_t(i)] = runs.back().last;
     const FriBidiCharType t = types_[size_t(i)];
     const int top = stack.back().level;
@@ -143,13 +146,16 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
       pairing = true;
       continue;
     }
-    const bool rtl = t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_RLI;
+    const LONG strong = t == FRIBIDI_TYPE_FSI ? first[size_t(i)] : 0;
+    const bool rtl = t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_RLI ||
+                     (strong < length_ && strong > i && types_[size_t(strong)] != FRIBIDI_TYPE_LTR);
     const int raised = rtl ? (top + 1) | 1 : (top + 2) & ~1;
     if (raised > 120 && (FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t)) && t != FRIBIDI_TYPE_PDF && t != FRIBIDI_TYPE_PDI)
       return false;
     if (t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO) {
       const bool override = t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO;
-      stack.push_back(Entry{raised, override, false, Open(text[size_t(start + i)], t, stack.back().node)});
+      const int embedding = Open(text[size_t(start + i)], t, stack.back().node);
+      stack.push_back(Entry{raised, override, false, embedding, stack.back().until});
       continue;
     }
     if (t == FRIBIDI_TYPE_PDF && stack.size() > 1 && !stack.back().isolate) stack.pop_back();
@@ -162,10 +168,10 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
       resumed = true;
     }
     const int level = stack.back().level;
-    if (stack.size() == 1 && !resumed && level != lastLevel)
-      sos_[size_t(i)] = (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark;
+    const wchar_t sos = (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark;
+    if (stack.size() == 1 && !resumed && level != lastLevel) sos_[size_t(i)] = sos;
     Run& run = runs.back();
-    if (run.level != level) run = Run{level, {}, (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark};
+    if (run.level != level) run = Run{level, {}, sos};
     lastLevel = level;
     if (t == FRIBIDI_TYPE_ON && !stack.back().override && pairing &&
         !Match(run, fribidi_get_bracket(FriBidiChar(text[size_t(start + i)])), i, pairs)) {
@@ -179,7 +185,10 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     Follow(run, t, overriding, pairs->opener[size_t(i)] >= 0, &any);
     if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI) {
       isolates[size_t(i)] = 1;
-      stack.push_back(Entry{raised, false, true, Open(text[size_t(start + i)], t, stack.back().node)});
+      // (one that takes its direction from its text opens a piece as it resolves)
+      const wchar_t c = t != FRIBIDI_TYPE_FSI ? text[size_t(start + i)] : rtl ? wchar_t(0x2067) : wchar_t(0x2066);
+      const int isolate = Open(c, t, stack.back().node);
+      stack.push_back(Entry{raised, false, true, isolate, std::max(stack.back().until, strong)});
       ++opened;
       runs.emplace_back();
     }
@@ -222,11 +231,28 @@ bool RichTextLayout::Bidi::Match(Run& run, FriBidiBracketType bracket, LONG i, P
   return true;
 }
 
+// Where an isolate that takes its direction from its text starts, its first strong letter
+// outside isolates inside it, up to its end or the paragraph's (the length if none).
+std::vector<LONG> RichTextLayout::Bidi::FirstStrong() const {
+  std::vector<LONG> first(size_t(length_), 0);
+  std::vector<LONG> open;  // isolates open: where, or -1 if not such one or resolved
+  for (LONG i = 0; i < length_; ++i) {
+    const FriBidiCharType t = types_[size_t(i)];
+    if (t == FRIBIDI_TYPE_BS) open.clear();
+    else if (t == FRIBIDI_TYPE_PDI && !open.empty()) open.pop_back();
+    else if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI)
+      open.push_back(t == FRIBIDI_TYPE_FSI ? i : -1);
+    else if (Mark(t) && !open.empty() && open.back() >= 0) first[size_t(open.back())] = i, open.back() = -1;
+    if (t == FRIBIDI_TYPE_FSI) first[size_t(i)] = length_;
+  }
+  return first;
+}
+
 // An embedding, override or isolate opened inside `parent`: its node.
 int RichTextLayout::Bidi::Open(wchar_t c, FriBidiCharType t, int parent) {
-  const Opener up = parent < 0 ? Opener{0, -1, false, false} : openers_[size_t(parent)];
-  openers_.push_back(Opener{c, parent, up.lifted || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_LRO,
-                            up.first || t == FRIBIDI_TYPE_FSI});
+  const bool lifted =
+      (parent >= 0 && openers_[size_t(parent)].lifted) || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_LRO;
+  openers_.push_back(Opener{c, parent, lifted});
   return int(openers_.size()) - 1;
 }
 

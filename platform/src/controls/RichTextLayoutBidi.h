@@ -66,8 +66,9 @@ using richtext::Steers;
 // another: no piece starts or ends between two). Inside embeddings, overrides and isolates
 // (left open to the paragraph's end, say) a piece opens them again after the paragraph's mark,
 // then gives the mark of the last strong letter of its run, or of the run's start; where no
-// bracket pair is open, outside an isolate that takes its direction from its text. A piece
-// stops at a strong letter, or at a number after a space, likewise.
+// bracket pair is open (an isolate that takes its direction from its text opens as it takes
+// it, after its first strong letter). A piece stops at a strong letter, or at a number after a
+// space, likewise.
 class RichTextLayout::Bidi {
  public:
   Bidi(const std::wstring& text, LONG start, LONG length) {
@@ -149,7 +150,8 @@ class RichTextLayout::Bidi {
     if (base_[size_t(from)]) lead += base_[size_t(from)];
     // Then the embeddings, overrides and isolates open there, outermost first.
     const size_t at = lead.size();
-    for (int n = inside_[size_t(from)]; n >= 0; n = openers_[size_t(n)].parent) lead.insert(at, 1, openers_[size_t(n)].c);
+    for (int n = inside_[size_t(from)]; n >= 0; n = openers_[size_t(n)].parent)
+      lead.insert(at, 1, openers_[size_t(n)].c);
     if (before_[size_t(from)]) lead += before_[size_t(from)];
     return lead;
   }
@@ -183,18 +185,18 @@ class RichTextLayout::Bidi {
     bool steered = false;  // since that letter, as in Marks
   };
   // An embedding, override or isolate open, inside the one before it (-1: none); whether it or
-  // one it is in raises left to right without a right-to-left letter (see Tastes), or takes
-  // its direction from the text in it.
+  // one it is in raises left to right without a right-to-left letter (see Tastes).
   struct Opener {
     wchar_t c;
     int parent;
-    bool lifted, first;
+    bool lifted;
   };
   void Bases();
   void Tastes();
   bool Alike(LONG from, LONG to) const;
   bool Scan(const std::wstring& text, LONG start, Pairs* pairs);
   bool Match(Run& run, FriBidiBracketType bracket, LONG i, Pairs* pairs) const;
+  std::vector<LONG> FirstStrong() const;
   int Open(wchar_t c, FriBidiCharType t, int parent);
   static void Follow(Run& run, FriBidiCharType t, wchar_t overriding, bool paired, wchar_t* any);
   void Tangle(const std::vector<char>& isolates);

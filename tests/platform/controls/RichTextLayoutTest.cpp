@@ -364,9 +364,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // (Fribidi lets one isolate steer the levels in another: they start the paragraph.)
                       Mixed{"isolatesClosed", {L"w ", L"12 ", L"(x), ", L"\u05D2 "}, 30, true, L"",
                             L"x \u2067\u05D0 w\u2069 \u2068x\u2069, \u2066\u202B\u05D3\u2069 ", PFA_JUSTIFY, 12},
-                      // Left open to the paragraph's end, nested: the text in them is cut too.
+                      // Left open to the paragraph's end, nested (the last isolate right to left by its
+                      // first letter): the text in them is cut too.
                       Mixed{"embeddingsLeftOpen", {L"w ", L"\u05D0\u05D1 ", L"12 ", L"(x) ", L"[\u05D2] ", L", "}, 40, true, L"",
-                            L"w \u202B\u05D0 x \u2066", PFA_LEFT, 12},
+                            L"w \u202B\u05D0 x \u2066y \u2068\u05D3 ", PFA_LEFT, 12},
                       Mixed{"overridesLeftOpen", {L"w ", L"x ", L"12 ", L"(x) ", L"\u05D0 "}, 40, false, L"", L"w \u202A\u202Dx ",
                             PFA_RIGHT, 12},
                       // Two isolates far apart, and every word an isolate: the text between is cut too.
