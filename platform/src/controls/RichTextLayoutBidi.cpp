@@ -126,15 +126,16 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   inside_.assign(size_t(length_) + 1, -1);
   inner_.assign(size_t(length_) + 1, 0);
   std::vector<char> isolates(size_t(length_), 0);  // where one starts
-  const std::vector<LONG> first = FirstStrong();
+  std::vector<LONG> first, closing;
+  Isolates(&first, &closing);
   bool pairing = true;  // fribidi pairs no brackets past those it follows, to the paragraph's end
   begin(0);
   for (LONG i = 0; i < length_; ++i) {
     outer_[size_t(i)] = stack.size() == 1;
     // Inside an embedding, override or isolate, a piece starts with the mark of its run; not
-    // in an isolate after another one closed (fribidi pairs brackets of one in the other), nor
-    // where the last letter before, in any run, is of the other direction (fribidi resolves a
-    // bracket pair by it).
+    // in an isolate after another one closed (fribidi pairs brackets of one in the other) or
+    // one closed later (the text around it goes on after its end), nor where the last letter
+    // before, in any run, is of the other direction (fribidi resolves a bracket pair by it).
     const int node = inside_[size_t(i)] = stack.back().node;
     if (node >= 0 && !runs.back().steered && stack.back().until <= i && (runs.size() == 1 || opened < runs.size()) &&
         any && Direction(any) == Direction(runs.back().last))
@@ -148,7 +149,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     }
     const LONG strong = t == FRIBIDI_TYPE_FSI ? first[size_t(i)] : 0;
     const bool rtl = t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_RLI ||
-                     (strong < length_ && strong > i && types_[size_t(strong)] != FRIBIDI_TYPE_LTR);
+                     (strong < length_ && strong > 0 && types_[size_t(strong)] != FRIBIDI_TYPE_LTR);
     const int raised = rtl ? (top + 1) | 1 : (top + 2) & ~1;
     if (raised > 120 && (FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t)) && t != FRIBIDI_TYPE_PDF && t != FRIBIDI_TYPE_PDI)
       return false;
@@ -188,7 +189,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
       // (one that takes its direction from its text opens a piece as it resolves)
       const wchar_t c = t != FRIBIDI_TYPE_FSI ? text[size_t(start + i)] : rtl ? wchar_t(0x2067) : wchar_t(0x2066);
       const int isolate = Open(c, t, stack.back().node);
-      stack.push_back(Entry{raised, false, true, isolate, std::max(stack.back().until, strong)});
+      stack.push_back(Entry{raised, false, true, isolate, std::max({stack.back().until, strong, closing[size_t(i)]})});
       ++opened;
       runs.emplace_back();
     }
@@ -231,21 +232,20 @@ bool RichTextLayout::Bidi::Match(Run& run, FriBidiBracketType bracket, LONG i, P
   return true;
 }
 
-// Where an isolate that takes its direction from its text starts, its first strong letter
-// outside isolates inside it, up to its end or the paragraph's (the length if none).
-std::vector<LONG> RichTextLayout::Bidi::FirstStrong() const {
-  std::vector<LONG> first(size_t(length_), 0);
-  std::vector<LONG> open;  // isolates open: where, or -1 if not such one or resolved
+// Where each isolate starts: its first strong letter outside isolates inside it, up to its end
+// or the paragraph's (the length if none), for one that takes its direction from it; and its
+// end (0: the paragraph's).
+void RichTextLayout::Bidi::Isolates(std::vector<LONG>* first, std::vector<LONG>* end) const {
+  first->assign(size_t(length_), length_);
+  end->assign(size_t(length_), 0);
+  std::vector<LONG> open;  // where the isolates open start
   for (LONG i = 0; i < length_; ++i) {
     const FriBidiCharType t = types_[size_t(i)];
     if (t == FRIBIDI_TYPE_BS) open.clear();
-    else if (t == FRIBIDI_TYPE_PDI && !open.empty()) open.pop_back();
-    else if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI)
-      open.push_back(t == FRIBIDI_TYPE_FSI ? i : -1);
-    else if (Mark(t) && !open.empty() && open.back() >= 0) first[size_t(open.back())] = i, open.back() = -1;
-    if (t == FRIBIDI_TYPE_FSI) first[size_t(i)] = length_;
+    else if (t == FRIBIDI_TYPE_PDI && !open.empty()) (*end)[size_t(open.back())] = i, open.pop_back();
+    else if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI) open.push_back(i);
+    else if (Mark(t) && !open.empty() && (*first)[size_t(open.back())] == length_) (*first)[size_t(open.back())] = i;
   }
-  return first;
 }
 
 // An embedding, override or isolate opened inside `parent`: its node.

@@ -66,9 +66,9 @@ using richtext::Steers;
 // another: no piece starts or ends between two). Inside embeddings, overrides and isolates
 // (left open to the paragraph's end, say) a piece opens them again after the paragraph's mark,
 // then gives the mark of the last strong letter of its run, or of the run's start; where no
-// bracket pair is open (an isolate that takes its direction from its text opens as it takes
-// it, after its first strong letter). A piece stops at a strong letter, or at a number after a
-// space, likewise.
+// bracket pair is open, outside isolates closed later (an isolate that takes its direction
+// from its text opens as it takes it, after its first strong letter). A piece stops at a
+// strong letter, or at a number after a space, likewise.
 class RichTextLayout::Bidi {
  public:
   Bidi(const std::wstring& text, LONG start, LONG length) {
@@ -196,7 +196,7 @@ class RichTextLayout::Bidi {
   bool Alike(LONG from, LONG to) const;
   bool Scan(const std::wstring& text, LONG start, Pairs* pairs);
   bool Match(Run& run, FriBidiBracketType bracket, LONG i, Pairs* pairs) const;
-  std::vector<LONG> FirstStrong() const;
+  void Isolates(std::vector<LONG>* first, std::vector<LONG>* end) const;
   int Open(wchar_t c, FriBidiCharType t, int parent);
   static void Follow(Run& run, FriBidiCharType t, wchar_t overriding, bool paired, wchar_t* any);
   void Tangle(const std::vector<char>& isolates);
