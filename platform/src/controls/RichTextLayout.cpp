@@ -516,6 +516,8 @@ void RichTextLayout::TakeBidi(Previous& was, const Paragraph& p, Reuse* reuse) c
   if (end != p.start + p.length - was.shift || end < m - was.sameEnd) return;
   const LONG at = std::min({was.same - p.start, o->length, p.length});
   const LONG tail = std::min({end - (m - was.sameEnd), o->length - at, p.length - at});
+  reuse->across = o->across;
+  reuse->rtl = o->bidi->Rtl();
   reuse->bidi = std::move(o->bidi);
   reuse->at = at;
   const LONG from = o->start + at, to = o->start + o->length - tail;
@@ -638,11 +640,12 @@ std::shared_ptr<RichTextLayout::Bidi> RichTextLayout::BidiOf(const Paragraph& p,
 }
 
 void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
+  const bool told = reuse->bidi != nullptr;  // (an old state's edit, read by Across)
   p.bidi = BidiOf(p, reuse);
   const Bidi& bidi = *p.bidi;
   // Unwrapped lines stand by the direction of their own bidi paragraph.
   const bool split = p.length > LongestPiece() && !bidi.Whole() && !(bidi.Separated() && options_.wrapWidth <= 0);
-  if (split && Across(p, pf, bidi)) {
+  if (split && Across(p, pf, bidi, told ? reuse : nullptr)) {
     LayOutAcross(p, pf, bidi, reuse);
   } else if (split && LayOutPieces(p, pf, bidi, reuse)) {
     // Unwrapped lines of a right-to-left paragraph stand at the right of its widest line, as
@@ -677,13 +680,22 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 // Right-to-left text is cut where pango's order of the whole line keeps all before the cut on
 // one side of all after it (see Apart), not between isolates that steer each other; the pieces
 // of a right-to-left line stand from its right.
-bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
+bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, const Reuse* reuse) const {
   if (options_.wrapWidth > 0 || bidi.Checked() || pf.bLineSpacingRule == 1 ||
       pf.bLineSpacingRule == 2 || pf.bLineSpacingRule == 5)
     return false;
+  // An edit after the first character of a paragraph that went across (holding right-to-left
+  // text, or not holding it still) changes what follows only around it: the characters it put
+  // in, and the ones beside it, which a paragraph separator reads.
+  LONG from = p.start, to = p.start + p.length;
+  if (reuse && reuse->across && reuse->at > 0 && (reuse->rtl || !bidi.Rtl())) {
+    from = p.start + reuse->at - 1;
+    to = std::min(to, p.start + reuse->at + reuse->inserted + 1);
+  }
+  Touched(size_t(to - from));
   const CHARFORMAT2W& first = formats_.CharAt(p.start);
   std::vector<uint32_t> fit;  // entries found to fit
-  for (LONG cp = p.start, end = p.start + p.length; cp < end; cp = RunEnd(formats_, cp, end)) {
+  for (LONG cp = from, end = to; cp < end; cp = RunEnd(formats_, cp, end)) {
     const uint32_t entry = formats_.EntryAt(cp);
     if (std::find(fit.begin(), fit.end(), entry) != fit.end()) continue;
     const CHARFORMAT2W& cf = formats_.Entry(entry);
@@ -691,7 +703,7 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
       return false;
     if (fit.size() < 16) fit.push_back(entry);
   }
-  for (LONG i = p.start; i < p.start + p.length; ++i) {
+  for (LONG i = from; i < to; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
     if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || (c == L'\t' && bidi.Rtl()))

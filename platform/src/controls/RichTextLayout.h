@@ -171,6 +171,9 @@ class RichTextLayout {
     std::shared_ptr<Bidi> bidi;
     LONG at = 0, inserted = 0;
     std::wstring removed;
+    // Whether that paragraph went across, and held right-to-left text: what its edit leaves of it
+    // is not looked through again.
+    bool across = false, rtl = false;
   };
   struct Open;
   // A previous layout a layout is made with: what the texts share at their start and at their
@@ -241,7 +244,7 @@ class RichTextLayout {
   static int64_t TopAfter(const Piece& before, const Piece& piece);
   void Lower(const Paragraph& p, Piece& piece, int64_t baseline, int* ascent) const;
   LONG Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to) const;
-  bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
+  bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, const Reuse* reuse) const;
   void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
   // A line of pieces across: where it starts, the script of its first run, its place in its paragraph.
   struct AcrossLine {

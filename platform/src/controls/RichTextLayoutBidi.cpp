@@ -32,13 +32,10 @@ void Replace(std::vector<T>& v, LONG at, LONG removed, LONG inserted, T value) {
   v.insert(v.begin() + at, size_t(inserted), value);
 }
 // Positions from `at` on move by `shift`, in the values from `from` on (without a branch, so
-// that the loop runs on vectors); in values that never fall, from the first that moves on.
+// that the loop runs on vectors).
 void Shift(std::vector<LONG>& v, size_t from, LONG at, LONG shift) {
   LONG* values = v.data();
   for (size_t i = from; i < v.size(); ++i) values[i] += shift & -LONG(values[i] >= at);
-}
-void ShiftRising(std::vector<LONG>& v, size_t from, LONG at, LONG shift) {
-  for (auto i = std::lower_bound(v.begin() + long(from), v.end(), at); i != v.end(); ++i) *i += shift;
 }
 
 }  // namespace
@@ -79,15 +76,15 @@ void RichTextLayout::Bidi::Bases() {
 void RichTextLayout::Bidi::Tastes() {
   tastes_.assign(size_t(length_) + 1, 0);
   raised_.assign(size_t(length_) + 1, 0);
-  starts_.assign(size_t(length_) + 1, 0);
-  ends_.assign(size_t(length_) + 1, length_);
+  std::vector<LONG> separators;
   for (LONG i = 0; i < length_; ++i) {
     const FriBidiCharType t = types_[size_t(i)];
     tastes_[size_t(i) + 1] = tastes_[size_t(i)] + Tasted(t);
     raised_[size_t(i) + 1] = raised_[size_t(i)] + (t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_LRO);
-    starts_[size_t(i) + 1] = t == FRIBIDI_TYPE_BS ? i + 1 : starts_[size_t(i)];
+    if (t == FRIBIDI_TYPE_BS) separators.push_back(i);
   }
-  for (LONG i = length_; i-- > 0;) ends_[size_t(i)] = types_[size_t(i)] == FRIBIDI_TYPE_BS ? i : ends_[size_t(i) + 1];
+  starts_.Assign(separators, length_);
+  ends_.Assign(std::move(separators), length_);
 }
 
 // Whether pango resolves [from, to), within one bidi paragraph, as part of it.
@@ -523,10 +520,8 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   for (LONG i = 0; i < inserted; ++i) tastes_[size_t(at + i) + 1] = tastes_[size_t(at + i)] + Tasted(change.types[size_t(i)]);
   if (change.tastes)
     for (size_t i = after; i < tastes_.size(); ++i) tastes_[i] += change.tastes;
-  Replace(starts_, at + 1, removed, inserted, starts_[size_t(at)]);
-  ShiftRising(starts_, after, at + 1, shift);
-  Replace(ends_, at + 1, removed, inserted, ends_[size_t(at)]);
-  ShiftRising(ends_, size_t(starts_[size_t(at)]), at, shift);
+  starts_.Splice(at, removed, inserted);
+  ends_.Splice(at, removed, inserted);
   Replace(pairs_.across, at + 1, removed, inserted, pairs_.across[size_t(at)]);
   Replace(pairs_.mixed, at + 1, removed, inserted, pairs_.mixed[size_t(at)]);
   Replace(pairs_.opener, at, removed, inserted, LONG(-1));
@@ -560,7 +555,7 @@ void RichTextLayout::Bidi::Reserve() {
   for (auto* v : {&base_, &sos_, &before_, &mark_, &inner_}) v->reserve(room);
   inside_.reserve(room);
   for (auto* v : {&outer_, &tangled_, &cut_, &end_}) v->reserve(room);
-  for (auto* v : {&tastes_, &raised_, &starts_, &ends_, &pairs_.opener}) v->reserve(room);
+  for (auto* v : {&tastes_, &raised_, &pairs_.opener}) v->reserve(room);
   for (auto* v : {&pairs_.across, &pairs_.mixed}) v->reserve(room);
 }
 

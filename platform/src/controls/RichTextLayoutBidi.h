@@ -249,9 +249,38 @@ class RichTextLayout::Bidi {
   std::vector<Opener> openers_;
   std::vector<int> inside_;
   std::vector<wchar_t> inner_;
+  // Where the bidi paragraph of each place starts (after the separator before it) or ends (at
+  // the separator from it on), read as an array but kept as the few separators' places, so that
+  // an edit moves no value per character.
+  class Bounds {
+   public:
+    Bounds(bool start) : start_(start) {}
+    void Assign(std::vector<LONG> separators, LONG length) {
+      separators_ = std::move(separators);
+      length_ = length;
+    }
+    LONG operator[](size_t i) const {
+      auto it = std::lower_bound(separators_.begin(), separators_.end(), LONG(i));
+      if (start_) return it == separators_.begin() ? 0 : *std::prev(it) + 1;
+      return it == separators_.end() ? length_ : *it;
+    }
+    // `removed` characters at `at` became `inserted` (none of them separators).
+    void Splice(LONG at, LONG removed, LONG inserted) {
+      auto from = std::lower_bound(separators_.begin(), separators_.end(), at);
+      auto to = std::lower_bound(from, separators_.end(), at + removed);
+      for (auto it = to; it != separators_.end(); ++it) *it += inserted - removed;
+      separators_.erase(from, to);
+      length_ += inserted - removed;
+    }
+
+   private:
+    bool start_;
+    std::vector<LONG> separators_;
+    LONG length_ = 0;
+  };
   // Summed: characters that make pango call fribidi; left-to-right embeddings and overrides.
-  // And where the bidi paragraph of each place starts and ends.
-  std::vector<LONG> tastes_, raised_, starts_, ends_;
+  std::vector<LONG> tastes_, raised_;
+  Bounds starts_{true}, ends_{false};
 };
 
 
