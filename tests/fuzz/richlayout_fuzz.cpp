@@ -7,8 +7,8 @@
 // paragraph measure the same; every caret must stand, and every point hit, as in one layout.
 // An edit laid out with the layout before it must equal a layout made afresh as well, asked at
 // the caret before the rest of its paragraph is laid out and after, and so must one told the
-// edit. The script state followed for the pieces must give each character the script pango's
-// own iterator gives it.
+// edit, their levels resolved in short stretches. The script state followed for the pieces
+// must give each character the script pango's own iterator gives it.
 //
 // Multiples of a line are any twentieth: pango adds a layout's spaced lines in float, and the
 // pieces are summed from the same baselines, so they round as one layout does.
@@ -292,6 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const jf::RichTextLayout whole(text, formats, g_font, options);
   const std::vector<long> expected = Lines(whole, LONG(text.size()));
   jf::TestSetTextLayoutPiece(piece);
+  jf::TestSetTextLayoutBidiStretch(1 + int(size % 24));  // levels resolved in short stretches
   jf::RichTextLayout pieces(text, formats, g_font, options);
   const std::vector<long> seen = Lines(pieces, LONG(text.size()));
   if (seen != expected) Differs("pieces", seen, expected, text);
@@ -327,6 +328,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CompareHits("told edit", told, fresh, spots, text);
   }
   jf::TestSetTextLayoutPiece(0);
+  jf::TestSetTextLayoutBidiStretch(0);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/src/controls/RichTextLayoutBidi.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <pango/pango.h>
 
@@ -13,6 +14,9 @@ namespace {
 unsigned long g_chars = 0;     // whose bidi state was worked out
 constexpr LONG kReach = 4096;  // how far an update looks around its edit for levels it can resolve alone
 constexpr size_t kRoom = 4096;  // characters edits may add before the arrays are copied anew
+constexpr LONG kStretch = 1024;  // characters of a paragraph whose levels are resolved at once, at least
+std::atomic<int> g_stretch{0};
+std::atomic<unsigned long> g_longest{0};
 
 // A character the explicit rules pass at the level they are at: none that raises or lowers it,
 // ends a paragraph or is skipped.
@@ -41,6 +45,8 @@ void Shift(std::vector<LONG>& v, size_t from, LONG at, LONG shift) {
 }  // namespace
 
 unsigned long TestTextLayoutBidiChars() { return g_chars; }
+void TestSetTextLayoutBidiStretch(int chars) { g_stretch = chars, g_longest = 0; }
+unsigned long TestTextLayoutBidiLongest() { return g_longest; }
 void RichTextLayout::Bidi::Count(LONG chars) { g_chars += static_cast<unsigned long>(chars); }
 
 // Pango takes each bidi paragraph's direction from its first strong letter or embedding, or
@@ -278,24 +284,96 @@ void RichTextLayout::Bidi::Tangle(const std::vector<char>& isolates) {
 }
 
 // The levels of the paragraph's characters as pango resolves them, in the direction it finds.
-// Or of [from, to) alone, where no rule reaches past it.
+// Or of [from, to) alone, where no rule reaches past it. The whole paragraph is resolved in
+// stretches (fribidi takes time that grows with the square of the runs it skips to find the
+// letter that resolves a neutral, isolates between them, say).
 void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start, LONG from, LONG to) {
   const bool whole = to < 0;
   if (whole) to = length_;
   Count(to - from);
   std::string utf8;
-  utf8.reserve(size_t(to - from) * 2);
-  for (LONG i = from; i < to; ++i) {
-    char bytes[6];
-    utf8.append(bytes, size_t(g_unichar_to_utf8(gunichar(text[size_t(start + i)]), bytes)));
+  auto resolve = [&](LONG begin, LONG end) {
+    if (static_cast<unsigned long>(end - begin) > g_longest) g_longest = static_cast<unsigned long>(end - begin);
+    utf8.clear();
+    utf8.reserve(size_t(end - begin) * 2);
+    for (LONG i = begin; i < end; ++i) {
+      char bytes[6];
+      utf8.append(bytes, size_t(g_unichar_to_utf8(gunichar(text[size_t(start + i)]), bytes)));
+    }
+    PangoDirection direction = base_[0] == kRightToLeftMark  ? PANGO_DIRECTION_RTL
+                               : base_[0] == kLeftToRightMark ? PANGO_DIRECTION_LTR
+                                                              : PANGO_DIRECTION_WEAK_LTR;
+    guint8* levels = pango_log2vis_get_embedding_levels(utf8.data(), int(utf8.size()), &direction);
+    std::copy(levels, levels + (end - begin), levels_.begin() + begin);
+    g_free(levels);
+  };
+  if (!whole) return resolve(from, to);
+  levels_.reserve(size_t(length_) + kRoom);
+  levels_.assign(size_t(length_), 0);
+  const std::vector<LONG> cuts = Stretches(text, start);
+  for (size_t k = 0; k + 1 < cuts.size(); ++k) resolve(cuts[k], cuts[k + 1]);
+}
+
+// Where the paragraph's levels may be resolved apart, about a stretch's length from each other
+// (its start and end among them): after a space, at a letter or isolate outside any embedding,
+// override or isolate, where each rule that could reach across meets what it meets at a
+// paragraph's start or end. No bracket is open before that a later one could close (any one
+// open that fribidi does not pair stops the cuts); the last strong letter of the paragraph's
+// own run before it is of the paragraph's direction, or there is none, as at its start (with a
+// bracket pair anywhere, the last one in any run too: fribidi looks past isolates for a pair's
+// context); and the blanks and isolate marks before it, which stand at the paragraph's level at
+// a line's end, stand there inside too (none closes an isolate on a blank of its own). Fribidi
+// resolves the text of all isolates as one run: the last one before ends with a letter or
+// number and the next one starts with a letter, so that no rule reaches from one to the other;
+// none is nested in another, and none takes its direction from its text.
+std::vector<LONG> RichTextLayout::Bidi::Stretches(const std::wstring& text, LONG start) const {
+  const LONG stretch = g_stretch > 0 ? LONG(g_stretch) : kStretch;
+  if (length_ < 2 * stretch) return {0, length_};
+  for (LONG i = 0, depth = 0; i < length_; ++i) {
+    const FriBidiCharType t = types_[size_t(i)];
+    if (t == FRIBIDI_TYPE_FSI || ((t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI) && depth++ > 0)) return {0, length_};
+    if (t == FRIBIDI_TYPE_PDI && depth > 0) --depth;
   }
-  PangoDirection direction = base_[0] == kRightToLeftMark  ? PANGO_DIRECTION_RTL
-                             : base_[0] == kLeftToRightMark ? PANGO_DIRECTION_LTR
-                                                            : PANGO_DIRECTION_WEAK_LTR;
-  guint8* levels = pango_log2vis_get_embedding_levels(utf8.data(), int(utf8.size()), &direction);
-  if (whole) levels_.reserve(size_t(length_) + kRoom), levels_.assign(levels, levels + length_);
-  else std::copy(levels, levels + (to - from), levels_.begin() + from);
-  g_free(levels);
+  // Whether the next isolate from each place on starts with a letter (or there is none).
+  std::vector<char> starts(size_t(length_) + 1, 1);
+  for (LONG i = length_; i-- > 0;) {
+    const FriBidiCharType t = types_[size_t(i)];
+    starts[size_t(i)] = t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI ? i + 1 < length_ && Mark(types_[size_t(i + 1)])
+                                                                         : starts[size_t(i) + 1];
+  }
+  std::vector<LONG> cuts{0};
+  const FriBidiCharType own = base_[0] == kRightToLeftMark ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;
+  const bool paired = std::any_of(pairs_.opener.begin(), pairs_.opener.end(), [](LONG o) { return o >= 0; });
+  FriBidiCharType last = own, any = own;
+  LONG open = 0;       // opening brackets before, less the pairs closed
+  bool blanks = true;  // the blanks before stand at the paragraph's level
+  bool ends = true;    // the last isolate before ends with a letter or number
+  LONG isolate = -1;   // where the isolate open starts
+  bool isolated = false;  // the stretch so far holds one
+  for (LONG i = 0; i < length_; ++i) {
+    const FriBidiCharType t = types_[size_t(i)];
+    if (i - cuts.back() >= stretch && isolated && open == 0 && last == own && (!paired || any == own) && blanks && ends &&
+        starts[size_t(i)] && isolate < 0 && outer_[size_t(i)] && types_[size_t(i - 1)] == FRIBIDI_TYPE_WS &&
+        (Mark(t) || t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI))
+      cuts.push_back(i), isolated = false;
+    if (sos_[size_t(i)]) last = sos_[size_t(i)] == kRightToLeftMark ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;
+    if (Steers(t)) {
+      any = t;
+      if (outer_[size_t(i)]) last = t;
+    }
+    const wchar_t c = text[size_t(start + i)];
+    if (FRIBIDI_IS_BRACKET_OPEN(fribidi_get_bracket(FriBidiChar(c)))) ++open;
+    if (pairs_.opener[size_t(i)] >= 0) --open;
+    if (t == FRIBIDI_TYPE_WS || t == FRIBIDI_TYPE_BN || FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t))
+      blanks = blanks && outer_[size_t(i) + 1] && (outer_[size_t(i)] || t == FRIBIDI_TYPE_PDI);
+    else
+      blanks = true;
+    if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI) isolate = i, isolated = true;
+    if (t == FRIBIDI_TYPE_PDI && isolate >= 0) ends = i - 1 > isolate && Steers(types_[size_t(i - 1)]), isolate = -1;
+  }
+  if (!isolated && cuts.size() > 1) cuts.pop_back();  // (the last stretch goes on to the end)
+  cuts.push_back(length_);
+  return cuts;
 }
 
 // At each place, the opening bracket of the innermost pair open there (-1: none).

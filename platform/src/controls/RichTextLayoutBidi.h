@@ -227,6 +227,7 @@ class RichTextLayout::Bidi {
   static void Count(LONG chars);
 
   void Resolve(const std::wstring& text, LONG start, LONG from = 0, LONG to = -1);
+  std::vector<LONG> Stretches(const std::wstring& text, LONG start) const;
 
   bool rtl_ = false;
   LONG rightToLeft_ = 0;  // characters that make the paragraph one holding right-to-left text

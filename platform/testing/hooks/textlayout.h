@@ -10,6 +10,10 @@ unsigned long TestTextLayoutParagraphs();
 unsigned long TestTextLayoutPieces();
 // Characters whose bidi state the layout worked out (an edit's update counts those around it).
 unsigned long TestTextLayoutBidiChars();
+// Characters of a paragraph whose levels are resolved in one pass, at least (0: the default),
+// and the most given to pango in one pass since it was set.
+void TestSetTextLayoutBidiStretch(int chars);
+unsigned long TestTextLayoutBidiLongest();
 // Characters of the text that the text services and the layout copied, compared or scanned
 // outside the pieces they laid out (a keystroke's should not grow with the text).
 unsigned long TestTextTouched();

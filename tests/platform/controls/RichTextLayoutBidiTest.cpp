@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/src/controls/RichTextLayoutBidi.h"
+#include "platform/testing/hooks/textlayout.h"
 
 namespace {
 
@@ -114,4 +115,73 @@ TEST(RichTextLayoutBidi, UpdatedWhereTheEditReachesFar) {
     if (!bidi.Update(text, 0, LONG(text.size()), edit)) continue;
     EXPECT_EQ(Answers(bidi, LONG(text.size())), Answers(fresh, LONG(text.size()))) << row.at;
   }
+}
+
+namespace {
+
+// A paragraph of random bidi tokens: letters of each direction, digits, separators, marks,
+// blanks, brackets, embeddings, overrides and isolates (often, so that its levels are resolved).
+std::wstring RandomParagraph(std::mt19937& random, int tokens) {
+  static const wchar_t* const kTokens[] = {
+      L"w",       L"abc",     L"\u05D0\u05D1", L"\u0644\u063A", L"12",     L"\u0661\u0662", L"+",      L",",
+      L"$",       L"\u05B0",  L" ",            L" ",            L" ",      L"\t",           L"!",      L"(",
+      L")",       L"[",       L"]",            L"\u202A",       L"\u202B", L"\u202D",       L"\u202E", L"\u202C",
+      L"\u2066",  L"\u2067",  L"\u2068",       L"\u2069",       L"\u2069", L"\u200B",       L"\u200E", L"\u200F",
+      L"\u2067w12\u2069 ", L"\u2066\u05D0\u2069 ", L"\u2068x\u2069 ", L" \u2067", L"\u2069 "};
+  std::wstring text;
+  const bool fsi = random() % 4 == 0;  // (fribidi's levels with one are not cut)
+  for (int i = 0; i < tokens; ++i) {
+    const std::wstring token = kTokens[random() % (sizeof kTokens / sizeof kTokens[0])];
+    if (fsi || token.find(L'\u2068') == std::wstring::npos) text += token;
+  }
+  return text;
+}
+
+struct Stretch {
+  explicit Stretch(int chars) { jf::TestSetTextLayoutBidiStretch(chars); }
+  ~Stretch() { jf::TestSetTextLayoutBidiStretch(0); }
+};
+
+std::vector<int> Levels(const std::wstring& text, int stretch) {
+  const Stretch set(stretch);
+  const Bidi bidi(text, 0, LONG(text.size()));
+  std::vector<int> levels;
+  if (bidi.Whole() || !bidi.Checked()) return levels;
+  for (LONG i = 0; i < LONG(text.size()); ++i) levels.push_back(bidi.LevelAt(i));
+  return levels;
+}
+
+}  // namespace
+
+// A paragraph's levels resolved in stretches are those pango gives it in one pass: random
+// paragraphs of every bidi type, many of them cut every few characters.
+TEST(RichTextLayoutBidi, LevelsResolvedInStretchesAsInOnePass) {
+  std::mt19937 random(4054);
+  int checked = 0, cut = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const std::wstring text = RandomParagraph(random, 20 + int(random() % 200));
+    const std::vector<int> whole = Levels(text, 1 << 30);
+    if (whole.empty()) continue;
+    ++checked;
+    const int stretch = 1 + int(random() % 24);
+    const std::vector<int> stretched = Levels(text, stretch);
+    cut += jf::TestTextLayoutBidiLongest() < text.size();
+    std::string shown;
+    for (wchar_t c : text) shown += c < 128 ? std::string(1, char(c)) : "<" + std::to_string(int(c)) + ">";
+    ASSERT_EQ(stretched, whole) << "round " << round << " stretch " << stretch << " " << shown;
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_GT(cut, checked / 4);
+}
+
+// Every word an isolate, no strong letter outside: the levels come from short passes, so their
+// cost grows with the paragraph, not with its square.
+TEST(RichTextLayoutBidi, IsolatedWordsResolvedInShortPasses) {
+  std::wstring text;
+  for (int i = 0; i < 2000; ++i) text += L"\u2067w" + std::to_wstring(i % 1000) + L"\u2069 ";
+  const Stretch set(64);
+  const Bidi bidi(text, 0, LONG(text.size()));
+  ASSERT_TRUE(bidi.Checked());
+  EXPECT_LE(jf::TestTextLayoutBidiLongest(), 80u);
+  EXPECT_EQ(bidi.LevelAt(LONG(text.size()) - 3), 2);  // a digit of the last word
 }
