@@ -233,6 +233,7 @@ class TextServices : public ITextServices {
   void UpdateScrollBars();
   // A layout left open after an edit is laid out to its end in slices of this timer.
   static constexpr UINT kLayoutTimer = 0x4C41;
+  bool layoutTimer_ = false;  // set and not yet killed: a host refuses to set it twice
   void LayOutMore();
   void PlaceCaret();
   void Invalidate();

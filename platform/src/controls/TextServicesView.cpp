@@ -45,7 +45,7 @@ void TextServices::UpdateScrollBars() {
   // The height of a layout left open is known once its rest is laid out, a slice a tick (at
   // once where the host has no timers).
   bool known = Layout().Done();
-  if (!known && !host_->TxSetTimer(kLayoutTimer, 1)) {
+  if (!known && !layoutTimer_ && !(layoutTimer_ = host_->TxSetTimer(kLayoutTimer, 1))) {
     Layout().Finish();
     known = true;
   }
@@ -84,6 +84,7 @@ void TextServices::LayOutMore() {
   layout.Advance(kSlice);
   if (!layout.Done()) return;
   host_->TxKillTimer(kLayoutTimer);
+  layoutTimer_ = false;
   UpdateScrollBars();
 }
 

@@ -220,6 +220,8 @@ TEST_F(RichEditTest, TypingInALongParagraphLaysOutItsRestInSlices) {
   // Letters typed before the rest is laid out, two lines of them: the range grows.
   const std::wstring more(30, L'\u6587');
   Type(more);
+  // (each lays out what it moves in view, not the rest: the timer set before still runs)
+  EXPECT_LE(jf::TestTextLayoutPieces() - made, 6u * 31);
   CScrollBarUI* bar = edit->GetVerticalScrollBar();
   for (int i = 0; i < 40; ++i) {
     jf::TickAdvance(10);
