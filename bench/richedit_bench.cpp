@@ -8,8 +8,10 @@
 // of several sizes, raised runs, right-to-left words or tabs; two isolates far apart, an
 // embedding or isolate left open, 64 brackets open, every word an isolate, a tab at every
 // line's start, a control with no size yet, and two unwrapped lines parted by a paragraph
-// separator. One letter is typed in the middle of the paragraphs of 10,000 and 80,000 runs;
-// then one unbroken word of 10,000 letters is laid out.
+// separator, right-to-left words with tabs in one line or in two parted by a paragraph
+// separator, one line spaced one and a half lines. One letter is typed in the middle of the
+// paragraphs of 10,000 and 80,000 runs, then eight more at 80,000 before the rest left for a
+// timer is laid out; then one unbroken word of 10,000 letters is laid out.
 // Each figure is the best of the rounds, in the process's CPU time (a busy machine stretches
 // the wall clock's).
 //   richedit_bench [rounds, 5] [kind names by commas, all by default] [runs at most, 80000]
@@ -66,8 +68,10 @@ enum Kind {
   // Two isolates far apart, an embedding or isolate never closed, 64 brackets open, every word
   // an isolate, a tab at every line's start, and a control with no size yet.
   kTwoIsolates, kEmbeddingOpen, kIsolateOpen, kBrackets64, kWordIsolates, kTabbedLines, kNoSize,
-  // Unwrapped lines of one paragraph, a paragraph separator between them.
-  kSeparatorLine, kKinds
+  // Unwrapped lines of one paragraph, a paragraph separator between them; right-to-left words
+  // with tabs in one line, and in two lines parted by a paragraph separator; one line spaced
+  // one and a half lines.
+  kSeparatorLine, kRightToLeftTabsLine, kRightToLeftSeparatorLine, kSpacedLine, kKinds
 };
 const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL letter", "justified Chinese",
                                   "justified Japanese", "justified Thai", "justified word", "Chinese with Hebrew",
@@ -75,13 +79,13 @@ const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL let
                                   "U+2029", "RTL in brackets", "plain line", "colour line", "sizes line",
                                   "raised line", "RTL line", "tabs line", "two isolates", "embedding open",
                                   "isolate open", "64 brackets", "word isolates", "tabbed lines", "no size",
-                                  "U+2029 line"};
+                                  "U+2029 line", "RTL tabs line", "RTL U+2029 line", "spaced line"};
 
 enum Host { kWrapped, kAcross, kUnsized };
 Host HostOf(Kind kind) {
   if (kind == kNoSize) return kUnsized;
   return kind == kUnwrapped || kind == kOneLine || kind == kOneLineChinese || (kind >= kPlainLine && kind <= kTabsLine) ||
-                 kind == kSeparatorLine
+                 kind >= kSeparatorLine
              ? kAcross
              : kWrapped;
 }
@@ -110,7 +114,11 @@ std::string Word(int i, Kind kind) {
       return w;
     case kJustifiedWord: return "abcd";
     case kBracketed: return U(0x05D0) + U(0x05D1) + U(0x05D2) + " ";
-    case kRightToLeftLine: return i % 3 ? U(0x05D0) + U(0x05D1) + U(0x05D2) + " " : "w" + std::to_string(i % 1000) + " ";
+    case kRightToLeftLine:
+    case kRightToLeftSeparatorLine:
+      return i % 3 ? U(0x05D0) + U(0x05D1) + U(0x05D2) + " " : "w" + std::to_string(i % 1000) + " ";
+    case kRightToLeftTabsLine:
+      return (i % 3 ? U(0x05D0) + U(0x05D1) + U(0x05D2) : "w" + std::to_string(i % 1000)) + (i % 10 == 9 ? "\\tab " : " ");
     case kWordIsolates: return U(0x2067) + "w" + std::to_string(i % 1000) + U(0x2069) + " ";
     case kTabsLine: return "w" + std::to_string(i % 1000) + (i % 10 == 9 ? "\\tab " : " ");
     case kTabbedLines: return "w" + std::to_string(i % 1000) + (i % 8 == 7 ? "\\line\\tab " : " ");
@@ -139,8 +147,10 @@ std::string Runs(int runs, Kind kind) {
                     "\\blue120;}\\pard";
   const bool justified = kind == kJustified || (kind >= kJustifiedChinese && kind <= kJustifiedWord);
   doc += justified ? "\\qj" : "";
+  doc += kind == kSpacedLine ? "\\sl360\\slmult1" : "";
   doc += "\\f0\\fs20 ";
-  if (kind == kRightToLeft || kind == kSeparator) doc += U(0x05D0) + " ";
+  if (kind == kRightToLeft || kind == kSeparator || kind == kRightToLeftTabsLine || kind == kRightToLeftSeparatorLine)
+    doc += U(0x05D0) + " ";
   if (kind == kChineseHebrew) doc += U(0x05D0);
   if (kind == kBracketed) doc += "(";
   if (kind == kBrackets64) {  // in a right-to-left paragraph, where brackets pair
@@ -157,7 +167,8 @@ std::string Runs(int runs, Kind kind) {
              : kind == kIsolate || kind == kIsolateOpen    ? U(0x2067)
                                                            : "";
     if (i == 7) doc += kind == kEmbedding || kind == kOverride ? U(0x202C) : kind == kIsolate ? U(0x2069) : "";
-    if (i == runs / 2 && (kind == kSeparator || kind == kSeparatorLine)) doc += U(0x2029);
+    if (i == runs / 2 && (kind == kSeparator || kind == kSeparatorLine || kind == kRightToLeftSeparatorLine))
+      doc += U(0x2029);
     doc += Word(i, kind);
   }
   if (kind == kBracketed) doc += ")";
@@ -225,6 +236,16 @@ class Bench {
     Paint();
     return CpuMs() - t0;
   }
+  // Letters typed on after it, each painted, before the timer lays out the rest the one before
+  // left: the mean milliseconds a letter.
+  double TypeOn(int letters) {
+    const double t0 = CpuMs();
+    for (int i = 0; i < letters; ++i) {
+      Send(WM_CHAR, L'q', 0);
+      Paint();
+    }
+    return (CpuMs() - t0) / letters;
+  }
   LONG Lines() { return LONG(Send(EM_GETLINECOUNT)); }
 
  private:
@@ -245,6 +266,7 @@ int main(int argc, char** argv) {
   const std::vector<int> sizes = {5000, 10000, 20000, 40000, 80000};
   std::vector<std::vector<double>> best(kKinds, std::vector<double>(sizes.size(), 0));
   std::vector<std::vector<double>> typed(kKinds, std::vector<double>(2, 0));  // at 10k and 80k
+  std::vector<double> typedOn(kKinds, 0);  // eight more at 80k
   std::vector<LONG> lines(kKinds, 0);
   auto named = [&](int k) { return only.empty() || only.find("," + std::string(kKindNames[k]) + ",") != std::string::npos; };
   auto keep = [](double& b, double ms) { b = b == 0 ? ms : std::min(b, ms); };
@@ -258,6 +280,7 @@ int main(int argc, char** argv) {
         keep(best[size_t(k)][i], bench.Load(Runs(sizes[i], Kind(k))));
         if (sizes[i] == 40000 || sizes[i] == most) lines[size_t(k)] = bench.Lines();
         if (sizes[i] == 10000 || sizes[i] == 80000) keep(typed[size_t(k)][sizes[i] == 80000], bench.Type());
+        if (sizes[i] == 80000) keep(typedOn[size_t(k)], bench.TypeOn(8));
       }
       bench.Load(Letters(1));
     }
@@ -267,15 +290,15 @@ int main(int argc, char** argv) {
   printf("best of %d rounds: stream in and lay out one paragraph (ms of CPU time); a letter typed in it\n", rounds);
   printf("  %-19s", "runs");
   for (int size : sizes) printf("%9d", size);
-  printf("  40k/20k    lines   typed at 10k    80k  80k/10k\n");
+  printf("  40k/20k    lines   typed at 10k    80k  80k/10k  8 on\n");
   for (int k = 0; k < kKinds; ++k) {
     if (!named(k)) continue;
     const auto& b = best[size_t(k)];
     const auto& t = typed[size_t(k)];
     printf("  %-19s", kKindNames[k]);
     for (double ms : b) printf("%9.1f", ms);
-    printf("  %7.2f %8ld %11.1f %8.1f %6.2f\n", b[2] > 0 ? b[3] / b[2] : 0.0, long(lines[size_t(k)]), t[0], t[1],
-           t[0] > 0 ? t[1] / t[0] : 0.0);
+    printf("  %7.2f %8ld %11.1f %8.1f %6.2f %6.1f\n", b[2] > 0 ? b[3] / b[2] : 0.0, long(lines[size_t(k)]), t[0], t[1],
+           t[0] > 0 ? t[1] / t[0] : 0.0, typedOn[size_t(k)]);
   }
   printf("  a 10000-letter word:    %10.1f ms (%ld lines)\n", word, long(wordLines));
   return 0;
