@@ -328,7 +328,7 @@ void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start, LONG fr
 // none is nested in another, and none takes its direction from its text.
 std::vector<LONG> RichTextLayout::Bidi::Stretches(const std::wstring& text, LONG start) const {
   const LONG stretch = g_stretch > 0 ? LONG(g_stretch) : kStretch;
-  if (length_ < 2 * stretch) return {0, length_};
+  if (length_ / 2 < stretch) return {0, length_};
   for (LONG i = 0, depth = 0; i < length_; ++i) {
     const FriBidiCharType t = types_[size_t(i)];
     if (t == FRIBIDI_TYPE_FSI || ((t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI) && depth++ > 0)) return {0, length_};
