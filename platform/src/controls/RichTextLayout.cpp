@@ -681,9 +681,9 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 // one side of all after it (see Apart), not between isolates that steer each other; the pieces
 // of a right-to-left line stand from its right.
 bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, const Reuse* reuse) const {
-  if (options_.wrapWidth > 0 || bidi.Checked() || pf.bLineSpacingRule == 1 ||
-      pf.bLineSpacingRule == 2 || pf.bLineSpacingRule == 5)
-    return false;
+  if (options_.wrapWidth > 0 || bidi.Checked()) return false;
+  // Pango spaces the lines of a layout: a paragraph of one line stands as unspaced, each piece too.
+  const bool spaced = pf.bLineSpacingRule == 1 || pf.bLineSpacingRule == 2 || pf.bLineSpacingRule == 5;
   // An edit after the first character of a paragraph that went across (holding right-to-left
   // text, or not holding it still) changes what follows only around it: the characters it put
   // in, and the ones beside it, which a paragraph separator reads.
@@ -709,7 +709,7 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
     if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || (c == L'\t' && bidi.Rtl()))
       return false;
     // A paragraph separator starts a line (no empty one: pango measures it in a font of its own).
-    if (c == kParagraphSeparator && (bidi.Rtl() || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
+    if (c == kParagraphSeparator && (spaced || bidi.Rtl() || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
                                      text_[size_t(i) + 1] == kParagraphSeparator))
       return false;
   }

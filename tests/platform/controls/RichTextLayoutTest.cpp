@@ -245,6 +245,7 @@ struct Mixed {
   unsigned long pieces = 3;  // pango layouts at least (one whole paragraph, tried in doubling pieces, makes ten)
   DWORD effect = CFE_SUBSCRIPT;
   LONG height = 0;  // of those words, twips (0: the others')
+  BYTE spacing = 0;  // the paragraph's line spacing rule (5: a multiple of one and a half)
 };
 
 class RichTextLayoutScripts : public ::testing::TestWithParam<Mixed> {
@@ -280,6 +281,8 @@ TEST_P(RichTextLayoutScripts, LinesTakeTheScriptsOfTheTextBefore) {
   for (const auto& r : lowered) formats.SetChar(r.first, r.second, sub);
   PARAFORMAT2 pf = formats.DefaultPara();
   pf.wAlignment = m.align;
+  pf.bLineSpacingRule = m.spacing;
+  pf.dyLineSpacing = m.spacing == 5 ? 30 : 0;
   formats.SetPara(LONG(text.size()), pf);
   RichTextLayout::Options options;
   options.wrapWidth = m.width;
@@ -336,6 +339,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Of several sizes, raised or lowered, on the baseline of the whole line.
                       Mixed{"oneLineSizes", {L"word ", L"w ", L"12, ", L"(x) "}, -1, true, L"", L"", PFA_LEFT, 12, CFE_UNDERLINE, 260},
                       Mixed{"oneLineRaised", {L"word ", L"Ay ", L"12, "}, -1, true, L"", L"", PFA_CENTER, 12, CFE_SUPERSCRIPT},
+                      // Spaced: pango spaces the lines of a layout, and one line stands as unspaced.
+                      Mixed{"oneLineSpaced", {L"word ", L"Ay ", L"12, "}, -1, true, L"", L"", PFA_LEFT, 12, CFE_BOLD, 260, 1},
+                      Mixed{"oneLineDoubleSpaced", {L"word ", L"Ay ", L"(x) "}, -1, true, L"", L"", PFA_CENTER, 12, CFE_SUPERSCRIPT,
+                            0, 2},
+                      Mixed{"oneLineSpacedByMultiple", {L"word ", L"w ", L"12, "}, -1, true, L"", L"", PFA_RIGHT, 12, CFE_UNDERLINE,
+                            200, 5},
                       // Of right-to-left words, cut where the line's order keeps each side apart.
                       Mixed{"oneLineRightToLeft", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"12, ", L"(x) ", L"\u0627\u0661,2 "},
                             -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
