@@ -8,8 +8,9 @@
 // of several sizes, raised runs, right-to-left words or tabs; two isolates far apart, an
 // embedding or isolate left open, 64 brackets open, every word an isolate, a tab at every
 // line's start, a control with no size yet, and two unwrapped lines parted by a paragraph
-// separator, right-to-left words with tabs in one line or in two parted by a paragraph
-// separator, one line spaced one and a half lines. One letter is typed in the middle of the
+// separator, right-to-left words with tabs in one line (after a left-to-right word or a
+// right-to-left one) or in two parted by a paragraph separator, one line spaced one and a half
+// lines. One letter is typed in the middle of the
 // paragraphs of 10,000 and 80,000 runs, then eight more at 80,000 before the rest left for a
 // timer is laid out; then one unbroken word of 10,000 letters is laid out.
 // Each figure is the best of the rounds, in the process's CPU time (a busy machine stretches
@@ -69,9 +70,9 @@ enum Kind {
   // an isolate, a tab at every line's start, and a control with no size yet.
   kTwoIsolates, kEmbeddingOpen, kIsolateOpen, kBrackets64, kWordIsolates, kTabbedLines, kNoSize,
   // Unwrapped lines of one paragraph, a paragraph separator between them; right-to-left words
-  // with tabs in one line, and in two lines parted by a paragraph separator; one line spaced
-  // one and a half lines.
-  kSeparatorLine, kRightToLeftTabsLine, kRightToLeftSeparatorLine, kSpacedLine, kKinds
+  // with tabs in one line (the first word left to right, or right to left), and in two lines
+  // parted by a paragraph separator; one line spaced one and a half lines.
+  kSeparatorLine, kRightToLeftTabsLine, kRightToLeftFirstTabsLine, kRightToLeftSeparatorLine, kSpacedLine, kKinds
 };
 const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL letter", "justified Chinese",
                                   "justified Japanese", "justified Thai", "justified word", "Chinese with Hebrew",
@@ -79,7 +80,8 @@ const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL let
                                   "U+2029", "RTL in brackets", "plain line", "colour line", "sizes line",
                                   "raised line", "RTL line", "tabs line", "two isolates", "embedding open",
                                   "isolate open", "64 brackets", "word isolates", "tabbed lines", "no size",
-                                  "U+2029 line", "RTL tabs line", "RTL U+2029 line", "spaced line"};
+                                  "U+2029 line", "RTL tabs line", "RTL first tabs line", "RTL U+2029 line",
+                                  "spaced line"};
 
 enum Host { kWrapped, kAcross, kUnsized };
 Host HostOf(Kind kind) {
@@ -118,6 +120,7 @@ std::string Word(int i, Kind kind) {
     case kRightToLeftSeparatorLine:
       return i % 3 ? U(0x05D0) + U(0x05D1) + U(0x05D2) + " " : "w" + std::to_string(i % 1000) + " ";
     case kRightToLeftTabsLine:
+    case kRightToLeftFirstTabsLine:
       return (i % 3 ? U(0x05D0) + U(0x05D1) + U(0x05D2) : "w" + std::to_string(i % 1000)) + (i % 10 == 9 ? "\\tab " : " ");
     case kWordIsolates: return U(0x2067) + "w" + std::to_string(i % 1000) + U(0x2069) + " ";
     case kTabsLine: return "w" + std::to_string(i % 1000) + (i % 10 == 9 ? "\\tab " : " ");
@@ -149,7 +152,7 @@ std::string Runs(int runs, Kind kind) {
   doc += justified ? "\\qj" : "";
   doc += kind == kSpacedLine ? "\\sl360\\slmult1" : "";
   doc += "\\f0\\fs20 ";
-  if (kind == kRightToLeft || kind == kSeparator || kind == kRightToLeftTabsLine || kind == kRightToLeftSeparatorLine)
+  if (kind == kRightToLeft || kind == kSeparator || kind == kRightToLeftFirstTabsLine || kind == kRightToLeftSeparatorLine)
     doc += U(0x05D0) + " ";
   if (kind == kChineseHebrew) doc += U(0x05D0);
   if (kind == kBracketed) doc += "(";

@@ -348,6 +348,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Of right-to-left words, cut where the line's order keeps each side apart.
                       Mixed{"oneLineRightToLeft", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"12, ", L"(x) ", L"\u0627\u0661,2 "},
                             -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
+                      Mixed{"oneLineRightToLeftTabs", {L"\u05D0\u05D1\u05D2 ", L"word\t", L"\u05D3\t", L"12, ", L"(x) ", L"\u0627\u0661\t"},
+                            -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
                       Mixed{"rightToLeftLine", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true, L"",
                             L"\u05D4 ", PFA_RIGHT, 12, CFE_SUPERSCRIPT, 260},
                       Mixed{"oneLineRightToLeftRaised", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true,
