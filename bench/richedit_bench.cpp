@@ -240,14 +240,17 @@ class Bench {
     return CpuMs() - t0;
   }
   // Letters typed on after it, each painted, before the timer lays out the rest the one before
-  // left: the mean milliseconds a letter.
+  // left (no message is pumped, so no slice of it runs): the mean milliseconds a letter.
   double TypeOn(int letters) {
     const double t0 = CpuMs();
     for (int i = 0; i < letters; ++i) {
       Send(WM_CHAR, L'q', 0);
-      Paint();
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      UpdateWindow(hwnd_);
     }
-    return (CpuMs() - t0) / letters;
+    const double ms = (CpuMs() - t0) / letters;
+    BenchWnd::Pump();
+    return ms;
   }
   LONG Lines() { return LONG(Send(EM_GETLINECOUNT)); }
 

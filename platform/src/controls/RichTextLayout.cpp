@@ -93,6 +93,36 @@ void Add(PangoAttrList* list, PangoAttribute* a, int from, int to) {
   pango_attr_list_insert(list, a);
 }
 
+// The interval of a layout's default tab stops, as pango finds it: eight blanks shaped in the
+// font its attributes give its first character.
+int TabWidth(PangoLayout* layout) {
+  PangoContext* context = pango_layout_get_context(layout);
+  PangoFontDescription* font = pango_font_description_copy(pango_context_get_font_description(context));
+  PangoLanguage* language = nullptr;
+  if (PangoAttrList* attrs = pango_layout_get_attributes(layout)) {
+    PangoAttrIterator* it = pango_attr_list_get_iterator(attrs);
+    pango_attr_iterator_get_font(it, font, &language, nullptr);
+    pango_attr_iterator_destroy(it);
+  }
+  PangoAttrList* list = pango_attr_list_new();
+  pango_attr_list_insert(list, pango_attr_font_desc_new(font));
+  if (language) pango_attr_list_insert(list, pango_attr_language_new(language));
+  pango_font_description_free(font);
+  GList* items = pango_itemize(context, " ", 0, 1, list, nullptr);
+  pango_attr_list_unref(list);
+  int width = 0;
+  if (items) {
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    pango_shape_with_flags("        ", 8, "        ", 8, &static_cast<PangoItem*>(items->data)->analysis, glyphs, flags);
+    width = pango_glyph_string_get_width(glyphs);
+    pango_glyph_string_free(glyphs);
+  }
+  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+  return width > 0 ? width : 50 * PANGO_SCALE;  // (pango's own when a font gives none)
+}
+
 void Change(PangoAttrList* list, PangoAttribute* a, int from, int to) {
   a->start_index = guint(from);
   a->end_index = guint(to);
@@ -931,10 +961,12 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   const int64_t move = continued ? x - (it->left + it->along) : 0;
   const int first = it->lineBase;
   // A piece holding a tab measures its stop from where the line before it ends: moved along,
-  // it is laid out again. One whose bidi marks or cut the edit changed too.
+  // by other than whole tab intervals (text that pushed a tab to its next stop moves the rest
+  // of the line by one), it is laid out again. One whose bidi marks or cut the edit changed too.
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
-    return (piece.lineBase == first && ((move != 0 && piece.spacer > 0) || !Apart(p, bidi, line, from))) ||
+    const bool restops = move != 0 && piece.spacer > 0 && move % TabWidth(piece.layout->Get()) != 0;
+    return (piece.lineBase == first && (restops || !Apart(p, bidi, line, from))) ||
            piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length);
   });
   const size_t taken = size_t(stop - it);

@@ -595,6 +595,33 @@ TEST(RichTextLayoutPieces, TypingInALineOfOneFontLaysOutItsPiece) {
   }
 }
 
+// Letters typed on in a line across holding tabs: once the text before a tab pushes it to its
+// next stop, the rest of the line moves by a whole tab interval, and its pieces holding tabs,
+// whose stops move with them, are taken over too. The line shows what one made afresh shows.
+TEST(RichTextLayoutPieces, LettersTypedBeforeTabsTakeOverThePiecesAfterThem) {
+  Fixture f;
+  std::wstring text;
+  for (int i = 0; i < 3000; ++i) text += L"w" + std::to_wstring(i) + (i % 10 == 9 ? L"\t" : L" ");
+  jf::TextFormats formats;
+  formats.Reset(LONG(text.size()));
+  RichTextLayout::Options options;
+  options.alignWidth = 300;
+  auto layout = std::make_unique<RichTextLayout>(text, formats, f.font.get(), options);
+  const LONG at = LONG(text.find(L"w1500 "));
+  unsigned long most = 0;
+  for (int letter = 0; letter < 16; ++letter) {
+    text.insert(size_t(at), L"m");
+    formats.Replace(at, at, 1, formats.CharAt(at));
+    const unsigned long made = jf::TestTextLayoutPieces();
+    layout = std::make_unique<RichTextLayout>(text, formats, f.font.get(), options, layout.get());
+    most = std::max(most, jf::TestTextLayoutPieces() - made);
+  }
+  EXPECT_LE(most, 4u);
+  const RichTextLayout fresh(text, formats, f.font.get(), options);
+  std::vector<unsigned char> pixels;
+  EXPECT_EQ(FirstDifference(Observe(*layout, LONG(text.size()), &pixels), Observe(fresh, LONG(text.size()), &pixels)), -1);
+}
+
 // A letter typed into a long right-to-left paragraph, or one between two isolates (whose
 // levels are resolved), works out the bidi state around it, not the paragraph's.
 TEST(RichTextLayoutPieces, LetterTypedWorksOutTheBidiStateAroundIt) {
