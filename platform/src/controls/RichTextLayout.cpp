@@ -65,7 +65,6 @@ bool StartsLine(const std::wstring& text, LONG start, LONG cp) {
   return cp == 0 || text[size_t(start + cp - 1)] == kParagraphSeparator;
 }
 constexpr wchar_t kWordJoiner = 0x2060;     // nothing at all, to start a piece in the paragraph's font
-constexpr wchar_t kObject = 0xFFFC;          // a blank of a given width (as an object's place)
 constexpr wchar_t kEmbedding = 0x202A, kPopFormat = 0x202C;
 // Pango places in int units: a piece is kept within an eighth of their range (pixels).
 constexpr double kTallestPiece = double(INT_MAX / 8 / PANGO_SCALE);
@@ -1582,7 +1581,11 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
       if (!(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069)) part += c;
   }
   if (continued) part += kLineSeparator;
-  if (spacer > 0) part += kObject;
+  if (spacer > 0) {
+    const wchar_t first = text_[size_t(p.start + from)];
+    if (g_unichar_get_script(gunichar(first)) > G_UNICODE_SCRIPT_INHERITED) piece.spacerChar = first;
+    part += piece.spacerChar;
+  }
   piece.leadChars = LONG(part.size());
   int byte = bytesOf(part);
   part.append(text_, size_t(p.start + from), size_t(to - from));
@@ -1741,7 +1744,7 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
   }
   if (piece.spacer > 0) {
     PangoRectangle box = {0, 0, piece.spacer, 0};
-    Add(list, pango_attr_shape_new(&box, &box), byteOf(begin) - Utf8Length(kObject), byteOf(begin));
+    Add(list, pango_attr_shape_new(&box, &box), byteOf(begin) - Utf8Length(piece.spacerChar), byteOf(begin));
   }
   for (LONG cp = begin; cp < end;) {
     const LONG next = RunEnd(formats_, cp, end);

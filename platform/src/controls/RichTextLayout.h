@@ -122,8 +122,11 @@ class RichTextLayout {
     int64_t above = 0, below = 0;  // their top and bottom, pango units from the paragraph's top
     int baseline = 0, ascent = 0, descent = 0;  // of a piece across, its line's (pango units)
     // A piece across holding a tab starts its line with a blank this wide (pango units): the
-    // width of the line before it, from which pango measures its tab stops.
+    // width of the line before it, from which pango measures its tab stops. It is the text's
+    // first letter, shaped to that width: the line's first run, it names the baseline pango
+    // stands the line on (an object in its place would take the script of the letters before).
     int spacer = 0;
+    wchar_t spacerChar = 0xFFFC;
     std::wstring context;  // bidi marks before and after the text, so it resolves as the paragraph
     ScriptContext scripts;  // pango's script state before the text, as the paragraph leaves it
     wchar_t next = 0;       // the letter of the script to come it was given, if it needed one

@@ -622,6 +622,27 @@ TEST(RichTextLayoutPieces, LettersTypedBeforeTabsTakeOverThePiecesAfterThem) {
   EXPECT_EQ(FirstDifference(Observe(*layout, LONG(text.size()), &pixels), Observe(fresh, LONG(text.size()), &pixels)), -1);
 }
 
+// A piece across holding a tab starts its line with a blank as wide as the line before it:
+// after ideographs or kana, that blank names the baseline the line stands on as the text after
+// it does, in one layout (a run of a larger size after the tab shows a baseline apart).
+TEST(RichTextLayoutPieces, TabPiecesAfterIdeographsStandOnTheLinesBaseline) {
+  Fixture f;
+  for (const wchar_t* middle : {L", \u300C\u4E0B, x)\tw ", L"\u65E5\u672C x\tw y\tz ", L" \u30C6\u30AD, ab\t\tw "}) {
+    const std::wstring text = std::wstring(20, L'i') + middle;
+    jf::TextFormats formats;
+    formats.Reset(LONG(text.size()));
+    CHARFORMAT2W small = formats.DefaultChar(), large = formats.DefaultChar();
+    small.yHeight = 180, large.yHeight = 540;
+    const LONG tab = LONG(text.find(L'\t'));
+    formats.SetChar(0, tab + 1, small);
+    formats.SetChar(tab + 1, LONG(text.size()), large);
+    RichTextLayout::Options options;
+    options.wrapWidth = -1;
+    const std::vector<long> whole = f.Seen(text, formats, options, 1 << 28);
+    EXPECT_EQ(FirstDifference(f.Seen(text, formats, options, 8), whole), -1) << text.size();
+  }
+}
+
 // A letter typed into a long right-to-left paragraph, or one between two isolates (whose
 // levels are resolved), works out the bidi state around it, not the paragraph's.
 TEST(RichTextLayoutPieces, LetterTypedWorksOutTheBidiStateAroundIt) {
