@@ -964,8 +964,9 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   // of the line by one), it is laid out again. One whose bidi marks or cut the edit changed too.
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
-    const bool restops = move != 0 && piece.spacer > 0 && move % TabWidth(piece.layout->Get()) != 0;
-    return (piece.lineBase == first && (restops || !Apart(p, bidi, line, from))) ||
+    // (the tab interval is shaped only for pieces on the edit's line, which move)
+    return (piece.lineBase == first && ((move != 0 && piece.spacer > 0 && move % TabWidth(piece.layout->Get()) != 0) ||
+                                        !Apart(p, bidi, line, from))) ||
            piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length);
   });
   const size_t taken = size_t(stop - it);
