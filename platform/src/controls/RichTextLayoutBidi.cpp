@@ -29,6 +29,14 @@ bool Plain(wchar_t c, FriBidiCharType t) { return Passed(t) && !Bracket(c); }
 // A character that makes pango call fribidi.
 LONG Tasted(FriBidiCharType t) { return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_ISOLATE(t); }
 
+// The marks as kept per character.
+char Code(wchar_t mark) {
+  return mark == kLeftToRightMark ? 1 : mark == kRightToLeftMark ? 2 : mark == richtext::kArabicLetterMark ? 3 : 0;
+}
+wchar_t Uncode(char code) {
+  return code == 1 ? kLeftToRightMark : code == 2 ? kRightToLeftMark : code == 3 ? richtext::kArabicLetterMark : 0;
+}
+
 // `removed` values at `at` become `inserted` ones of `value`.
 template <typename T>
 void Replace(std::vector<T>& v, LONG at, LONG removed, LONG inserted, T value) {
@@ -128,6 +136,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   sos_.assign(size_t(length_), 0);
   inside_.assign(size_t(length_) + 1, -1);
   inner_.assign(size_t(length_) + 1, 0);
+  carried_.assign(size_t(length_) + 1, 0);
   std::vector<char> isolates(size_t(length_), 0);  // where one starts
   std::vector<LONG> first, closing;
   Isolates(&first, &closing);
@@ -140,9 +149,11 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     // one closed later (the text around it goes on after its end), nor where the last letter
     // before, in any run, is of the other direction (fribidi resolves a bracket pair by it).
     const int node = inside_[size_t(i)] = stack.back().node;
-    if (node >= 0 && !runs.back().steered && stack.back().until <= i && (runs.size() == 1 || opened < runs.size()) &&
-        any && Direction(any) == Direction(runs.back().last))
-      inner_[size_t(i)] = runs.back().last;
+    const Run& now = runs.back();
+    const wchar_t carried = !now.steered && any && Direction(any) == Direction(now.last) ? now.last : 0;
+    carried_[size_t(i)] = Code(carried);
+    if (node >= 0 && stack.back().until <= i && (runs.size() == 1 || opened < runs.size()) && carried)
+      inner_[size_t(i)] = carried;
     const FriBidiCharType t = types_[size_t(i)];
     const int top = stack.back().level;
     if (t == FRIBIDI_TYPE_BS) {
@@ -151,6 +162,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
       continue;
     }
     const LONG strong = t == FRIBIDI_TYPE_FSI ? first[size_t(i)] : 0;
+    firstStrong_ = firstStrong_ || t == FRIBIDI_TYPE_FSI;
     const bool rtl = t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_RLI ||
                      (strong < length_ && strong > 0 && types_[size_t(strong)] != FRIBIDI_TYPE_LTR);
     const int raised = rtl ? (top + 1) | 1 : (top + 2) & ~1;
@@ -199,6 +211,8 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   }
   outer_[size_t(length_)] = stack.size() == 1;
   inside_[size_t(length_)] = stack.back().node;
+  const Run& end = runs.back();  // (what text added at the end goes on from)
+  carried_[size_t(length_)] = Code(!end.steered && any && Direction(any) == Direction(end.last) ? end.last : 0);
   Tangle(isolates);
   return true;
 }
@@ -310,8 +324,8 @@ void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start, LONG fr
   if (!whole) return resolve(from, to);
   levels_.reserve(size_t(length_) + kRoom);
   levels_.assign(size_t(length_), 0);
-  const std::vector<LONG> cuts = Stretches(text, start);
-  for (size_t k = 0; k + 1 < cuts.size(); ++k) resolve(cuts[k], cuts[k + 1]);
+  cuts_ = Stretches(text, start);
+  for (size_t k = 0; k + 1 < cuts_.size(); ++k) resolve(cuts_[k], cuts_[k + 1]);
 }
 
 // Where the paragraph's levels may be resolved apart, about a stretch's length from each other
@@ -342,38 +356,58 @@ std::vector<LONG> RichTextLayout::Bidi::Stretches(const std::wstring& text, LONG
                                                                          : starts[size_t(i) + 1];
   }
   std::vector<LONG> cuts{0};
-  const FriBidiCharType own = base_[0] == kRightToLeftMark ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;
-  const bool paired = std::any_of(pairs_.opener.begin(), pairs_.opener.end(), [](LONG o) { return o >= 0; });
-  FriBidiCharType last = own, any = own;
-  LONG open = 0;       // opening brackets before, less the pairs closed
-  bool blanks = true;  // the blanks before stand at the paragraph's level
-  bool ends = true;    // the last isolate before ends with a letter or number
-  LONG isolate = -1;   // where the isolate open starts
-  bool isolated = false;  // the stretch so far holds one
+  CutWalk walk = CutStart();
   for (LONG i = 0; i < length_; ++i) {
-    const FriBidiCharType t = types_[size_t(i)];
-    if (i - cuts.back() >= stretch && isolated && open == 0 && last == own && (!paired || any == own) && blanks && ends &&
-        starts[size_t(i)] && isolate < 0 && outer_[size_t(i)] && types_[size_t(i - 1)] == FRIBIDI_TYPE_WS &&
-        (Mark(t) || t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI))
-      cuts.push_back(i), isolated = false;
-    if (sos_[size_t(i)]) last = sos_[size_t(i)] == kRightToLeftMark ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;
-    if (Steers(t)) {
-      any = t;
-      if (outer_[size_t(i)]) last = t;
-    }
-    const wchar_t c = text[size_t(start + i)];
-    if (FRIBIDI_IS_BRACKET_OPEN(fribidi_get_bracket(FriBidiChar(c)))) ++open;
-    if (pairs_.opener[size_t(i)] >= 0) --open;
-    if (t == FRIBIDI_TYPE_WS || t == FRIBIDI_TYPE_BN || FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t))
-      blanks = blanks && outer_[size_t(i) + 1] && (outer_[size_t(i)] || t == FRIBIDI_TYPE_PDI);
-    else
-      blanks = true;
-    if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI) isolate = i, isolated = true;
-    if (t == FRIBIDI_TYPE_PDI && isolate >= 0) ends = i - 1 > isolate && Steers(types_[size_t(i - 1)]), isolate = -1;
+    if (i - cuts.back() >= stretch && Cuttable(walk, i, starts[size_t(i)])) cuts.push_back(i), walk.isolated = false;
+    CutStep(walk, text, start, i);
   }
+  const bool isolated = walk.isolated;
   if (!isolated && cuts.size() > 1) cuts.pop_back();  // (the last stretch goes on to the end)
   cuts.push_back(length_);
   return cuts;
+}
+
+RichTextLayout::Bidi::CutWalk RichTextLayout::Bidi::CutStart() const {
+  const FriBidiCharType own = base_[0] == kRightToLeftMark ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;
+  return CutWalk{own, own};
+}
+
+void RichTextLayout::Bidi::CutStep(CutWalk& walk, const std::wstring& text, LONG start, LONG i) const {
+  const FriBidiCharType t = types_[size_t(i)];
+  if (sos_[size_t(i)]) walk.last = sos_[size_t(i)] == kRightToLeftMark ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;
+  if (Steers(t)) {
+    walk.any = t;
+    if (outer_[size_t(i)]) walk.last = t;
+  }
+  const wchar_t c = text[size_t(start + i)];
+  if (FRIBIDI_IS_BRACKET_OPEN(fribidi_get_bracket(FriBidiChar(c)))) ++walk.open;
+  if (pairs_.opener[size_t(i)] >= 0) --walk.open;
+  if (t == FRIBIDI_TYPE_WS || t == FRIBIDI_TYPE_BN || FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t))
+    walk.blanks = walk.blanks && outer_[size_t(i) + 1] && (outer_[size_t(i)] || t == FRIBIDI_TYPE_PDI);
+  else
+    walk.blanks = true;
+  if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI) walk.isolate = i, walk.isolated = true;
+  if (t == FRIBIDI_TYPE_PDI && walk.isolate >= 0)
+    walk.ends = i - 1 > walk.isolate && Steers(types_[size_t(i - 1)]), walk.isolate = -1;
+}
+
+// Whether the levels may be resolved apart at `i`, the walk come from the place before where
+// they were; `starts`: whether the next isolate from `i` on starts with a letter.
+bool RichTextLayout::Bidi::Cuttable(const CutWalk& walk, LONG i, bool starts) const {
+  const FriBidiCharType t = types_[size_t(i)];
+  const FriBidiCharType own = CutStart().last;
+  return i > 0 && walk.isolated && walk.open == 0 && walk.last == own && (!paired_ || walk.any == own) && walk.blanks &&
+         walk.ends && starts && walk.isolate < 0 && outer_[size_t(i)] && types_[size_t(i - 1)] == FRIBIDI_TYPE_WS &&
+         (Mark(t) || t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI);
+}
+
+// Whether the next isolate from `i` on starts with a letter (or there is none).
+bool RichTextLayout::Bidi::IsolateStartsWithLetter(LONG i) const {
+  for (; i < length_; ++i) {
+    const FriBidiCharType t = types_[size_t(i)];
+    if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI) return i + 1 < length_ && Mark(types_[size_t(i + 1)]);
+  }
+  return true;
 }
 
 // At each place, the opening bracket of the innermost pair open there (-1: none).
@@ -466,7 +500,8 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
     if (type == FRIBIDI_TYPE_BS) last = 0, at = -1, steered = false;
     spaced = type == FRIBIDI_TYPE_WS || type == FRIBIDI_TYPE_SS || type == FRIBIDI_TYPE_BS;
   }
-  if (to == length_) before_[size_t(length_)] = last;
+  // (an edit's splice at the end leaves a character's values at the paragraph's end)
+  if (to == length_) before_[size_t(length_)] = last, mark_[size_t(length_)] = 0, cut_[size_t(length_)] = 0;
   cut_[0] = 1;
   end_[size_t(length_)] = 1;
 }
@@ -487,23 +522,44 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   }
   Change change;
   LONG from = 0, to = 0;
-  if (!Follows(text, start, edit, &change) || (checked_ && !LevelWindow(text, start, edit, &from, &to))) return false;
+  if (!Follows(text, start, edit, &change)) return false;
+  const bool near = checked_ && LevelWindow(text, start, edit, &from, &to);
+  const wchar_t outerLast = before_[size_t(length_)];  // the walk's at the end, which an edit inside leaves
   Splice(edit, change);
-  if (checked_) Resolve(text, start, from, to + edit.inserted - removed);
+  if (checked_) {
+    if (!near && !StretchWindow(text, start, edit, &from, &to)) return false;
+    MoveCuts(from, to, edit);
+    Resolve(text, start, from, to + edit.inserted - removed);
+  }
+  if (!outer_[size_t(at)]) {
+    // Inside, a character's marks are its own and its run's, which the edit left: only those of
+    // the edit's characters and of the one after them (which follow the one before) change.
+    const FriBidiCharType prior = at > 0 ? types_[size_t(at - 1)] : FRIBIDI_TYPE_ON;
+    const LONG last = std::min(at + edit.inserted + 1, length_);
+    Count(last - at);
+    Marks(pairs_, at, last,
+          Walk{0, -1, false, prior == FRIBIDI_TYPE_WS || prior == FRIBIDI_TYPE_SS || prior == FRIBIDI_TYPE_BS});
+    before_[size_t(length_)] = outerLast;
+    return true;
+  }
   Walk walk{};
   const LONG first = WalkFrom(at, &walk);
   // The walk meets its old state again past the first strong letter (or paragraph separator)
   // outside any level raised. (An embedding, override or isolate opened before that starts its
-  // run from the letters before it, which only Scan follows.)
+  // run from the letters before it, which only Scan follows, unless the edit left their state.)
   LONG last = at + edit.inserted;
   for (; last < length_ && !(outer_[size_t(last)] && Mark(types_[size_t(last)])) && types_[size_t(last)] != FRIBIDI_TYPE_BS;
        ++last) {
     const FriBidiCharType t = types_[size_t(last)];
-    if ((FRIBIDI_IS_EXPLICIT(t) && t != FRIBIDI_TYPE_PDF) || (FRIBIDI_IS_ISOLATE(t) && t != FRIBIDI_TYPE_PDI)) return false;
+    if (!change.carried &&
+        ((FRIBIDI_IS_EXPLICIT(t) && t != FRIBIDI_TYPE_PDF) || (FRIBIDI_IS_ISOLATE(t) && t != FRIBIDI_TYPE_PDI)))
+      return false;
   }
   last = std::min(last + 1, length_);
   Count(last - first);
   Marks(pairs_, first, last, walk);
+  // Up to that letter, the run's state is no longer known (and no edit that would change it follows).
+  if (!change.carried) std::fill(carried_.begin() + at, carried_.begin() + last, char(0));
   return true;
 }
 
@@ -515,8 +571,12 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
 bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const {
   const LONG at = edit.at, removed = LONG(edit.removed.size()), shift = edit.inserted - removed;
   const LONG begin = starts_[size_t(at)];
-  // (inside an embedding, override or isolate, the run's last letter is carried into a piece)
-  if ((at > begin && !Passed(types_[size_t(at - 1)])) || !outer_[size_t(at)]) return false;
+  if (at > begin && !Passed(types_[size_t(at - 1)])) return false;
+  // Inside an embedding, override or isolate, the run's last letter is carried into a piece:
+  // the edit must leave it (fribidi finds the direction of an isolate that takes it from its
+  // text anew).
+  change->carried = Carried(text, start, edit);
+  if (!outer_[size_t(at)] && (!change->carried || firstStrong_)) return false;
   change->rightToLeft = rightToLeft_;
   for (LONG i = 0; i < removed; ++i) {
     const FriBidiCharType t = types_[size_t(at + i)];
@@ -578,11 +638,70 @@ bool RichTextLayout::Bidi::LevelWindow(const std::wstring& text, LONG start, con
   return true;
 }
 
+// Whether the edit leaves the state Scan carries from one character of its run to the next
+// (the last strong letter, whether anything steered the neutrals since, the direction of the
+// last letter or number in any run) as it found it: each character it takes away or inserts
+// does, where that state is known (see carried_), or changes none of it.
+bool RichTextLayout::Bidi::Carried(const std::wstring& text, LONG start, const Edit& edit) const {
+  const int node = inside_[size_t(edit.at)];
+  const wchar_t opener = node >= 0 ? openers_[size_t(node)].c : 0;
+  const wchar_t overriding = opener == 0x202D ? kLeftToRightMark : opener == 0x202E ? kRightToLeftMark : 0;
+  const wchar_t state = Uncode(carried_[size_t(edit.at)]);
+  auto leaves = [&](FriBidiCharType t) {
+    if (overriding) return state == overriding;  // (every character a letter of its direction)
+    if (const wchar_t mark = Mark(t)) return state == mark;
+    if (t == FRIBIDI_TYPE_EN) return state != 0;  // of the direction of the letter before
+    if (t == FRIBIDI_TYPE_AN) return state != 0 && Direction(state) == kRightToLeftMark;
+    return true;
+  };
+  for (size_t i = 0; i < edit.removed.size(); ++i)
+    if (!leaves(types_[size_t(edit.at) + i])) return false;
+  for (LONG i = 0; i < edit.inserted; ++i)
+    if (!leaves(fribidi_get_bidi_type(FriBidiChar(text[size_t(start + edit.at + i)])))) return false;
+  return true;
+}
+
+// Where the levels are resolved again for an edit of the paragraph (this one's arrays already
+// spliced), [from, to) in the old paragraph: the stretch between the places around it where
+// they were resolved apart, as long as each still is one (the rules that reach across it meet
+// what they meet at a paragraph's start or end).
+bool RichTextLayout::Bidi::StretchWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from,
+                                         LONG* to) const {
+  const LONG at = edit.at, end = at + LONG(edit.removed.size()), shift = edit.inserted - LONG(edit.removed.size());
+  if (cuts_.size() < 2) return false;
+  auto first = std::lower_bound(cuts_.begin(), cuts_.end(), at);
+  if (first != cuts_.begin()) --first;  // (the last one before the edit, or the paragraph's start)
+  const auto last = std::lower_bound(std::next(first), cuts_.end(), end);
+  if (last == cuts_.end()) return false;
+  *from = *first;
+  *to = *last;
+  const LONG until = *last + shift;
+  Count(until - *from);
+  if (*from > 0 && !IsolateStartsWithLetter(*from)) return false;
+  if (until >= length_) return true;
+  CutWalk walk = CutStart();
+  for (LONG i = *from; i < until; ++i) CutStep(walk, text, start, i);
+  return Cuttable(walk, until, IsolateStartsWithLetter(until));
+}
+
+// The places where levels were resolved apart, after an edit whose levels are resolved again
+// over [from, to) of the old paragraph: those inside it go, those after it move.
+void RichTextLayout::Bidi::MoveCuts(LONG from, LONG to, const Edit& edit) {
+  const LONG end = edit.at + LONG(edit.removed.size()), shift = edit.inserted - LONG(edit.removed.size());
+  cuts_.erase(std::remove_if(cuts_.begin(), cuts_.end(), [&](LONG c) { return c > from && c < to; }), cuts_.end());
+  for (LONG& c : cuts_)
+    if (c >= end && c > from) c += shift;
+}
+
 // The arrays of the edited paragraph: the edit's characters take the values of the place
 // before them (those of the marks are walked again), and positions after it move.
 void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   const LONG at = edit.at, removed = LONG(edit.removed.size()), inserted = edit.inserted, shift = inserted - removed;
   const size_t after = size_t(at + inserted) + 1;  // the first value that moves with the text after the edit
+  // No piece starts inside an isolate closed later: up to its end, where the edit's characters
+  // now stand before.
+  const bool closes = types_[size_t(at)] == FRIBIDI_TYPE_PDI && inside_[size_t(at) + 1] != inside_[size_t(at)];
+  const wchar_t inner = closes ? 0 : inner_[size_t(at)];
   types_.erase(types_.begin() + at, types_.begin() + at + removed);
   types_.insert(types_.begin() + at, change.types.begin(), change.types.end());
   Replace(base_, at, removed, inserted, base_[size_t(at)]);
@@ -590,7 +709,8 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   Replace(outer_, at, removed, inserted, outer_[size_t(at)]);
   Replace(tangled_, at, removed, inserted, tangled_[size_t(at)]);
   Replace(inside_, at, removed, inserted, inside_[size_t(at)]);
-  Replace(inner_, at, removed, inserted, inner_[size_t(at)]);
+  Replace(inner_, at, removed, inserted, inner);
+  Replace(carried_, at, removed, inserted, carried_[size_t(at)]);
   if (checked_) Replace(levels_, at, removed, inserted, guint8(0));
   else levels_.clear();  // (those of pieces across are resolved again)
   Replace(raised_, at + 1, removed, inserted, raised_[size_t(at)]);
@@ -632,7 +752,7 @@ void RichTextLayout::Bidi::Reserve() {
   types_.reserve(room);
   for (auto* v : {&base_, &sos_, &before_, &mark_, &inner_}) v->reserve(room);
   inside_.reserve(room);
-  for (auto* v : {&outer_, &tangled_, &cut_, &end_}) v->reserve(room);
+  for (auto* v : {&outer_, &tangled_, &cut_, &end_, &carried_}) v->reserve(room);
   for (auto* v : {&tastes_, &raised_, &pairs_.opener}) v->reserve(room);
   for (auto* v : {&pairs_.across, &pairs_.mixed}) v->reserve(room);
 }

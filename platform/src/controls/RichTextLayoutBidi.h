@@ -107,6 +107,7 @@ class RichTextLayout::Bidi {
     // Text between two isolates is cut as any other, each piece's levels then checked against
     // the paragraph's (one bidi paragraph: pango resolves it in one pass).
     checked_ = checked_ || (!separated_ && std::find(tangled_.begin(), tangled_.end() - 1, 1) != tangled_.end() - 1);
+    paired_ = std::any_of(pairs.opener.begin(), pairs.opener.end(), [](LONG o) { return o >= 0; });
     if (checked_) Resolve(text, start);
     Marks(pairs);
     // Only what an edit's update reads stays.
@@ -218,9 +219,13 @@ class RichTextLayout::Bidi {
   struct Change {
     std::vector<FriBidiCharType> types;
     LONG rightToLeft = 0, tastes = 0;
+    bool carried = false;  // the run's state after the edit is the one before it
   };
+  bool Carried(const std::wstring& text, LONG start, const Edit& edit) const;
   bool Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const;
   bool LevelWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;
+  bool StretchWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;
+  void MoveCuts(LONG from, LONG to, const Edit& edit);
   void Splice(const Edit& edit, const Change& change);
   LONG WalkFrom(LONG at, Walk* walk) const;
   void Reserve();
@@ -228,6 +233,20 @@ class RichTextLayout::Bidi {
 
   void Resolve(const std::wstring& text, LONG start, LONG from = 0, LONG to = -1);
   std::vector<LONG> Stretches(const std::wstring& text, LONG start) const;
+  // What the rules that could reach across a place where levels are resolved apart carry,
+  // walked from such a place (or the paragraph's start), where each is as at a paragraph's start.
+  struct CutWalk {
+    FriBidiCharType last, any;  // the last strong letter of the paragraph's own run, and in any
+    LONG open = 0;              // opening brackets, less the pairs closed
+    bool blanks = true;         // the blanks before stand at the paragraph's level
+    bool ends = true;           // the last isolate before ends with a letter or number
+    LONG isolate = -1;          // where the isolate open starts
+    bool isolated = false;      // the walk passed one
+  };
+  CutWalk CutStart() const;
+  void CutStep(CutWalk& walk, const std::wstring& text, LONG start, LONG i) const;
+  bool Cuttable(const CutWalk& walk, LONG i, bool starts) const;
+  bool IsolateStartsWithLetter(LONG i) const;
 
   bool rtl_ = false;
   LONG rightToLeft_ = 0;  // characters that make the paragraph one holding right-to-left text
@@ -250,6 +269,15 @@ class RichTextLayout::Bidi {
   std::vector<Opener> openers_;
   std::vector<int> inside_;
   std::vector<wchar_t> inner_;
+  // Per character, whatever may start a piece there: the mark of its run's last strong letter
+  // where nothing steered the neutrals since and the last letter or number in any run is of its
+  // direction (0: otherwise), as a code (see Code). An edit that leaves it as it was changes no
+  // later character's mark.
+  std::vector<char> carried_;
+  bool firstStrong_ = false;  // an isolate that takes its direction from its text
+  bool paired_ = false;       // a bracket pair
+  // Where the levels were resolved apart (see Stretches), moved with the edits since.
+  std::vector<LONG> cuts_;
   // Where the bidi paragraph of each place starts (after the separator before it) or ends (at
   // the separator from it on), read as an array but kept as the few separators' places, so that
   // an edit moves no value per character.

@@ -185,3 +185,81 @@ TEST(RichTextLayoutBidi, IsolatedWordsResolvedInShortPasses) {
   EXPECT_LE(jf::TestTextLayoutBidiLongest(), 80u);
   EXPECT_EQ(bidi.LevelAt(LONG(text.size()) - 3), 2);  // a digit of the last word
 }
+
+// A letter typed inside an embedding, override or isolate, left open or closed (every word an
+// isolate, whose levels are resolved), works out the state around it, not the paragraph's, and
+// answers as a state made afresh.
+TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
+  struct Row {
+    const wchar_t* lead;
+    const wchar_t* word;
+    const wchar_t* typed;
+    wchar_t after;  // the letter it is typed after, in the middle
+  };
+  for (const Row& row : {Row{L"\u05D0 w1 \u202B", L"w123 ", L"q", L'w'}, Row{L"\u05D0 w1 \u2067", L"w123 ", L"q", L'w'},
+                         Row{L"\u05D0 \u202E", L"w123 ", L"q", L'w'}, Row{L"\u05D0 \u2067w \u202Bw1 ", L"w12 ", L"q", L'w'},
+                         Row{L"", L"\u2067w123\u2069 ", L"q", L'w'}, Row{L"\u05D0 \u2067", L"\u05D1\u05D2 w ", L"\u05D3", L'\u05D1'},
+                         Row{L"", L"\u2067\u05D1 w\u2069 ", L"q", L'w'}, Row{L"\u05D0 \u202B", L"w123 ", L" ", L'w'},
+                         // At an isolate's end, and a digit after a letter.
+                         Row{L"", L"\u2067w12\u2069 ", L"q", L'2'}, Row{L"\u05D0 \u2067", L"w1 ", L"5", L'w'}}) {
+    std::wstring text = row.lead;
+    while (text.size() < 60000) text += row.word;
+    LONG at = LONG(text.size() / 2);
+    while (text[size_t(at) - 1] != row.after) ++at;
+    Bidi bidi(text, 0, LONG(text.size()));
+    ASSERT_FALSE(bidi.Whole()) << int(row.lead[0]);
+    text.insert(size_t(at), row.typed);
+    const unsigned long worked = jf::TestTextLayoutBidiChars();
+    ASSERT_TRUE(bidi.Update(text, 0, LONG(text.size()), Bidi::Edit{at, L"", LONG(wcslen(row.typed))}))
+        << int(row.lead[0]) << " " << int(row.word[0]);
+    EXPECT_LT(jf::TestTextLayoutBidiChars() - worked, 6000u) << int(row.lead[0]) << " " << int(row.word[0]);
+    const Bidi fresh(text, 0, LONG(text.size()));
+    EXPECT_EQ(Answers(bidi, LONG(text.size())), Answers(fresh, LONG(text.size()))) << int(row.word[0]);
+  }
+}
+
+// Random paragraphs of every bidi type, their levels resolved in short stretches, edited on and
+// on by plain characters (letters of either direction, digits, blanks, neutrals) and deletions,
+// inside and outside embeddings, overrides and isolates: where the state updates, it answers as
+// a fresh one.
+TEST(RichTextLayoutBidi, UpdatedInRandomParagraphsAsMadeAfresh) {
+  const std::wstring kTyped[] = {L"q", L"\u05D3", L"\u0639", L"7", L"\u0663", L" ", L"+", L"%", L",", L"\u05B0",
+                                 L"qq", L"", L"", L""};
+  std::mt19937 random(5454);
+  int updated = 0, inside = 0;
+  for (int round = 0; round < 400; ++round) {
+    const Stretch set(1 + int(random() % 24));
+    std::wstring text = RandomParagraph(random, 20 + int(random() % 120));
+    if (text.empty()) continue;
+    Bidi bidi(text, 0, LONG(text.size()));
+    for (int edit = 0; edit < 30 && !text.empty(); ++edit) {
+      const std::wstring& typed = kTyped[random() % (sizeof kTyped / sizeof kTyped[0])];
+      const LONG length = LONG(text.size());
+      const LONG at = LONG(random() % size_t(length));
+      const LONG cut = typed.empty() ? std::min<LONG>(LONG(random() % 3) + 1, length - at) : 0;
+      const Bidi::Edit change{at, text.substr(size_t(at), size_t(cut)), LONG(typed.size())};
+      const std::wstring was = text;
+      text.replace(size_t(at), size_t(cut), typed);
+      const Bidi fresh(text, 0, LONG(text.size()));
+      if (!bidi.Update(text, 0, LONG(text.size()), change)) {
+        bidi = fresh;
+        continue;
+      }
+      ++updated;
+      int depth = 0;  // (roughly: fribidi's rules for unmatched closers aside)
+      for (LONG i = 0; i < at; ++i) {
+        const wchar_t c = was[size_t(i)];
+        depth += (c >= 0x202A && c <= 0x202B) || (c >= 0x202D && c <= 0x202E) || (c >= 0x2066 && c <= 0x2068);
+        depth -= depth > 0 && (c == 0x202C || c == 0x2069);
+      }
+      inside += depth > 0;
+      std::string shown;
+      for (wchar_t c : was) shown += c < 128 ? std::string(1, char(c)) : "<" + std::to_string(int(c)) + ">";
+      ASSERT_EQ(Answers(bidi, LONG(text.size())), Answers(fresh, LONG(text.size())))
+          << "round " << round << " at " << at << " removed " << cut << " typed " << int(typed.empty() ? 0 : typed[0])
+          << " in " << shown;
+    }
+  }
+  EXPECT_GT(updated, 3000);
+  EXPECT_GT(inside, 2000);
+}
