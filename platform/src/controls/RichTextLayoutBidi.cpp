@@ -571,7 +571,8 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
 bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const {
   const LONG at = edit.at, removed = LONG(edit.removed.size()), shift = edit.inserted - removed;
   const LONG begin = starts_[size_t(at)];
-  if (at > begin && !Passed(types_[size_t(at - 1)])) return false;
+  // (after an isolate's end, the run it is in goes on at its level)
+  if (at > begin && !Passed(types_[size_t(at - 1)]) && types_[size_t(at - 1)] != FRIBIDI_TYPE_PDI) return false;
   // Inside an embedding, override or isolate, the run's last letter is carried into a piece:
   // the edit must leave it (fribidi finds the direction of an isolate that takes it from its
   // text anew).

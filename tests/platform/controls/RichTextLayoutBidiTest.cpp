@@ -188,20 +188,24 @@ TEST(RichTextLayoutBidi, IsolatedWordsResolvedInShortPasses) {
 
 // A letter typed inside an embedding, override or isolate, left open or closed (every word an
 // isolate, whose levels are resolved), works out the state around it, not the paragraph's, and
-// answers as a state made afresh.
+// answers as a state made afresh; so does one typed right after an isolate's end (which walks
+// the marks on to the next strong letter outside, here the paragraph's end).
 TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
   struct Row {
     const wchar_t* lead;
     const wchar_t* word;
     const wchar_t* typed;
     wchar_t after;  // the letter it is typed after, in the middle
+    bool near = true;  // the state worked out only near it
   };
   for (const Row& row : {Row{L"\u05D0 w1 \u202B", L"w123 ", L"q", L'w'}, Row{L"\u05D0 w1 \u2067", L"w123 ", L"q", L'w'},
                          Row{L"\u05D0 \u202E", L"w123 ", L"q", L'w'}, Row{L"\u05D0 \u2067w \u202Bw1 ", L"w12 ", L"q", L'w'},
                          Row{L"", L"\u2067w123\u2069 ", L"q", L'w'}, Row{L"\u05D0 \u2067", L"\u05D1\u05D2 w ", L"\u05D3", L'\u05D1'},
                          Row{L"", L"\u2067\u05D1 w\u2069 ", L"q", L'w'}, Row{L"\u05D0 \u202B", L"w123 ", L" ", L'w'},
                          // At an isolate's end, and a digit after a letter.
-                         Row{L"", L"\u2067w12\u2069 ", L"q", L'2'}, Row{L"\u05D0 \u2067", L"w1 ", L"5", L'w'}}) {
+                         Row{L"", L"\u2067w12\u2069 ", L"q", L'2'}, Row{L"\u05D0 \u2067", L"w1 ", L"5", L'w'},
+                         Row{L"", L"\u2067w12\u2069 ", L"q", L'\u2069', false},
+                         Row{L"\u05D0 ", L"\u2067w\u2069 \u05D1 ", L",", L'\u2069'}}) {
     std::wstring text = row.lead;
     while (text.size() < 60000) text += row.word;
     LONG at = LONG(text.size() / 2);
@@ -212,7 +216,9 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
     const unsigned long worked = jf::TestTextLayoutBidiChars();
     ASSERT_TRUE(bidi.Update(text, 0, LONG(text.size()), Bidi::Edit{at, L"", LONG(wcslen(row.typed))}))
         << int(row.lead[0]) << " " << int(row.word[0]);
-    EXPECT_LT(jf::TestTextLayoutBidiChars() - worked, 6000u) << int(row.lead[0]) << " " << int(row.word[0]);
+    if (row.near) {
+      EXPECT_LT(jf::TestTextLayoutBidiChars() - worked, 6000u) << int(row.lead[0]) << " " << int(row.word[0]);
+    }
     const Bidi fresh(text, 0, LONG(text.size()));
     EXPECT_EQ(Answers(bidi, LONG(text.size())), Answers(fresh, LONG(text.size()))) << int(row.word[0]);
   }
