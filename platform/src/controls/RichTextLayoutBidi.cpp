@@ -179,6 +179,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     bool resumed = false;  // an isolate's end, where the run before it goes on
     if (t == FRIBIDI_TYPE_PDI && std::any_of(stack.begin(), stack.end(), [](const Entry& e) { return e.isolate; })) {
       while (!stack.back().isolate) stack.pop_back();
+      openers_[size_t(stack.back().node)].closed = true;
       stack.pop_back();
       runs.pop_back();
       resumed = true;
@@ -187,7 +188,11 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     const wchar_t sos = (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark;
     if (stack.size() == 1 && !resumed && level != lastLevel) sos_[size_t(i)] = sos;
     Run& run = runs.back();
-    if (run.level != level) run = Run{level, {}, sos};
+    if (run.level != level) {
+      run = Run{level, {}, sos};
+      // (what is put in before a run's first character starts the run itself)
+      if (!resumed) carried_[size_t(i)] = Code(any && Direction(any) == Direction(sos) ? sos : 0);
+    }
     lastLevel = level;
     if (t == FRIBIDI_TYPE_ON && !stack.back().override && pairing &&
         !Match(run, fribidi_get_bracket(FriBidiChar(text[size_t(start + i)])), i, pairs)) {
@@ -204,6 +209,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
       // (one that takes its direction from its text opens a piece as it resolves)
       const wchar_t c = t != FRIBIDI_TYPE_FSI ? text[size_t(start + i)] : rtl ? wchar_t(0x2067) : wchar_t(0x2066);
       const int isolate = Open(c, t, stack.back().node);
+      nested_ = nested_ || std::any_of(stack.begin(), stack.end(), [](const Entry& e) { return e.isolate; });
       stack.push_back(Entry{raised, false, true, isolate, std::max({stack.back().until, strong, closing[size_t(i)]})});
       ++opened;
       runs.emplace_back();
@@ -571,8 +577,16 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
 bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const {
   const LONG at = edit.at, removed = LONG(edit.removed.size()), shift = edit.inserted - removed;
   const LONG begin = starts_[size_t(at)];
-  // (after an isolate's end, the run it is in goes on at its level)
-  if (at > begin && !Passed(types_[size_t(at - 1)]) && types_[size_t(at - 1)] != FRIBIDI_TYPE_PDI) return false;
+  // (after an isolate's end, the run it is in goes on at its level; at the start of an isolate
+  // closed later, where no piece starts, the edit's characters start its run)
+  const FriBidiCharType prior = at > begin ? types_[size_t(at - 1)] : FRIBIDI_TYPE_ON;
+  // (where a character began the run and one still does: a piece may start at the isolate's
+  // end, which follows a run begun inside)
+  const LONG after = at + LONG(edit.removed.size());
+  const bool initiated = (prior == FRIBIDI_TYPE_LRI || prior == FRIBIDI_TYPE_RLI) && inside_[size_t(at)] >= 0 &&
+                         openers_[size_t(inside_[size_t(at)])].closed && at < length_ && Passed(types_[size_t(at)]) &&
+                         (edit.inserted > 0 || (after < length_ && Passed(types_[size_t(after)])));
+  if (at > begin && !Passed(prior) && prior != FRIBIDI_TYPE_PDI && !initiated) return false;
   // Inside an embedding, override or isolate, the run's last letter is carried into a piece:
   // the edit must leave it (fribidi finds the direction of an isolate that takes it from its
   // text anew).
@@ -626,7 +640,9 @@ bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const E
 // them stops at those two letters. False where there are none such near.
 bool RichTextLayout::Bidi::LevelWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const {
   const LONG at = edit.at, end = at + LONG(edit.removed.size()), shift = edit.inserted - LONG(edit.removed.size());
-  if (!outer_[size_t(at)] || pairs_.across[size_t(at)] != 0) return false;
+  // (fribidi changes the levels of the text of an isolate nested in another, or of one that
+  // takes its direction from its text, with text far away)
+  if (!outer_[size_t(at)] || pairs_.across[size_t(at)] != 0 || firstStrong_ || nested_) return false;
   auto plain = [&](LONG i) { return Plain(text[size_t(start + (i < at ? i : i + shift))], types_[size_t(i)]); };
   LONG s = at - 1;
   while (s >= 0 && at - s < kReach && !Mark(types_[size_t(s)]) && plain(s)) --s;

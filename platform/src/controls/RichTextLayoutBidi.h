@@ -186,11 +186,13 @@ class RichTextLayout::Bidi {
     bool steered = false;  // since that letter, as in Marks
   };
   // An embedding, override or isolate open, inside the one before it (-1: none); whether it or
-  // one it is in raises left to right without a right-to-left letter (see Tastes).
+  // one it is in raises left to right without a right-to-left letter (see Tastes); whether it
+  // is an isolate closed in the paragraph.
   struct Opener {
     wchar_t c;
     int parent;
     bool lifted;
+    bool closed = false;
   };
   void Bases();
   void Tastes();
@@ -275,6 +277,7 @@ class RichTextLayout::Bidi {
   // later character's mark.
   std::vector<char> carried_;
   bool firstStrong_ = false;  // an isolate that takes its direction from its text
+  bool nested_ = false;       // an isolate inside another
   bool paired_ = false;       // a bracket pair
   // Where the levels were resolved apart (see Stretches), moved with the edits since.
   std::vector<LONG> cuts_;

@@ -106,7 +106,14 @@ TEST(RichTextLayoutBidi, UpdatedWhereTheEditReachesFar) {
                          Row{L"\u05D0 w (\u05D1 w \u05D2) w", 6, 1, L""}, Row{L"\u05D0 \u202Bw\u202C w w", 5, 0, L"q"},
                          // At a paragraph's start, before its first strong letter.
                          Row{L"w \u05D0 x", 0, 0, L"\u05D3"}, Row{L"w \u05D0 x", 0, 1, L"q"},
-                         Row{L"\u05D0 x\u2029 w \u05D1", 4, 0, L"\u05D3"}, Row{L"\u05D0 x\u2029 w \u05D1", 4, 2, L" \u05D3"}}) {
+                         Row{L"\u05D0 x\u2029 w \u05D1", 4, 0, L"\u05D3"}, Row{L"\u05D0 x\u2029 w \u05D1", 4, 2, L" \u05D3"},
+                         // Between two Arabic letters, where isolates that take their direction
+                         // from their text, nested ones too, make fribidi change levels far away.
+                         Row{L"\u0661\u0662%\u0639,+\u2068\u2068x\u2069 \u2068x\u2069q \u200E12!!(\u05D3abc\u063A($!\u2066\u05D0"
+                             L"\u2069 \u200B\u2068x,\u2069 [\u2068\u0009\u202A7,\u2069 \u2066\u2069\u202C\u202D\u2069+ , \u2066\u05D0"
+                             L"\u2069 \u0644\u063A \u200F\u2066)\u2066\u2067w1 )\u2068\u202C\u202D\u0644\u063A,\u2068x\u2069 \u2067"
+                             L"\u200B \u2068[$(\u05D0\u05D1",
+                             62, 0, L"q"}}) {
     std::wstring text = row.text;
     Bidi bidi(text, 0, LONG(text.size()));
     const Bidi::Edit edit{row.at, text.substr(size_t(row.at), size_t(row.removed)), LONG(wcslen(row.typed))};
@@ -204,7 +211,7 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
                          Row{L"", L"\u2067\u05D1 w\u2069 ", L"q", L'w'}, Row{L"\u05D0 \u202B", L"w123 ", L" ", L'w'},
                          // At an isolate's end, and a digit after a letter.
                          Row{L"", L"\u2067w12\u2069 ", L"q", L'2'}, Row{L"\u05D0 \u2067", L"w1 ", L"5", L'w'},
-                         Row{L"", L"\u2067w12\u2069 ", L"q", L'\u2069', false},
+                         Row{L"", L"\u2067w12\u2069 ", L"q", L'\u2069', false}, Row{L"", L"\u2066w12\u2069 ", L"q", L'\u2066'},
                          Row{L"\u05D0 ", L"\u2067w\u2069 \u05D1 ", L",", L'\u2069'}}) {
     std::wstring text = row.lead;
     while (text.size() < 60000) text += row.word;
