@@ -134,6 +134,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   };
   outer_.assign(size_t(length_) + 1, 0);
   sos_.assign(size_t(length_), 0);
+  crossed_.assign(size_t(length_), 0);
   inside_.assign(size_t(length_) + 1, -1);
   inner_.assign(size_t(length_) + 1, 0);
   carried_.assign(size_t(length_) + 1, 0);
@@ -186,7 +187,10 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     }
     const int level = stack.back().level;
     const wchar_t sos = (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark;
-    if (stack.size() == 1 && !resumed && level != lastLevel) sos_[size_t(i)] = sos;
+    if (stack.size() == 1 && !resumed && level != lastLevel) {
+      sos_[size_t(i)] = sos;
+      crossed_[size_t(i)] = any && Direction(any) != Direction(sos);
+    }
     Run& run = runs.back();
     if (run.level != level) {
       run = Run{level, {}, sos};
@@ -455,7 +459,8 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
   for (LONG i = from; i < to; ++i) {
     const FriBidiCharType type = types_[size_t(i)];
     const wchar_t base = base_[size_t(i)];
-    if (sos_[size_t(i)]) last = sos_[size_t(i)], at = -1, steered = false;
+    // (fribidi resolves a bracket pair there by the last letter before in any run)
+    if (sos_[size_t(i)]) last = sos_[size_t(i)], at = -1, steered = crossed_[size_t(i)];
     const bool outer = outer_[size_t(i)];
     const bool closed = outer && across[size_t(i)] == 0;
     // What European digits and neutrals here follow: the last strong letter, or the start.
@@ -723,6 +728,7 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   types_.insert(types_.begin() + at, change.types.begin(), change.types.end());
   Replace(base_, at, removed, inserted, base_[size_t(at)]);
   Replace(sos_, at, removed, inserted, wchar_t(0));
+  Replace(crossed_, at, removed, inserted, char(0));
   Replace(outer_, at, removed, inserted, outer_[size_t(at)]);
   Replace(tangled_, at, removed, inserted, tangled_[size_t(at)]);
   Replace(inside_, at, removed, inserted, inside_[size_t(at)]);
@@ -769,7 +775,7 @@ void RichTextLayout::Bidi::Reserve() {
   types_.reserve(room);
   for (auto* v : {&base_, &sos_, &before_, &mark_, &inner_}) v->reserve(room);
   inside_.reserve(room);
-  for (auto* v : {&outer_, &tangled_, &cut_, &end_, &carried_}) v->reserve(room);
+  for (auto* v : {&outer_, &tangled_, &cut_, &end_, &carried_, &crossed_}) v->reserve(room);
   for (auto* v : {&tastes_, &raised_, &pairs_.opener}) v->reserve(room);
   for (auto* v : {&pairs_.across, &pairs_.mixed}) v->reserve(room);
 }

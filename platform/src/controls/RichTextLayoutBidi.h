@@ -263,6 +263,7 @@ class RichTextLayout::Bidi {
   // no embedding, override or isolate is open before it; where text after an embedding starts a
   // run of its own, the mark of its start's direction.
   std::vector<wchar_t> base_, sos_;
+  std::vector<char> crossed_;  // where a run starts so, whether the last letter before in any run is of the other direction
   std::vector<char> outer_, tangled_;
   std::vector<wchar_t> before_, mark_;
   std::vector<char> cut_, end_;

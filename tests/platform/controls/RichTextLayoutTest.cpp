@@ -643,6 +643,51 @@ TEST(RichTextLayoutPieces, TabPiecesAfterIdeographsStandOnTheLinesBaseline) {
   }
 }
 
+// Pieces that give their text what one layout gives it from text around them: fribidi resolves
+// a bracket pair after an embedding's end by the letters before it inside the embedding, not
+// by the start of the run after it (no piece starts between the two); pango follows scripts
+// afresh after a paragraph separator, so blanks and line breaks after one in a piece take the
+// script of the letter after the piece's text (an ideograph: another font, another baseline).
+TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
+  struct Run {
+    LONG from, to, height;
+    DWORD effects;
+  };
+  struct Row {
+    const wchar_t* text;
+    std::vector<Run> runs;
+    int width;
+    WORD align = PFA_LEFT;
+    LONG indent = 0, offset = 0, right = 0;
+  };
+  const std::vector<Run> large = {Run{0, 1000, 480, 0}};
+  Fixture f;
+  for (const Row& row : {Row{L"\u202B, \u4E0B\u8F7D\u000B\u202C\u000B\u0009(x) w ", large, 20},
+                         Row{L"\u202B\u4E0B\u8F7D\u202C (x) w (y) \u05D0 (z) w ", large, 20},
+                         Row{L"\u05D0 \u202Aw\u202C [w] x ", large, 20},
+                         Row{L")\u000B\u0009mmmiiiiiiiiiiiiiii  1\u2029\u000B \u000B\u202C 1\u4E0B",
+                             {Run{0, 3, 180, CFE_BOLD}, Run{3, 24, 480, CFE_BOLD | CFE_SUPERSCRIPT},
+                              Run{24, 27, 180, CFE_SUBSCRIPT}, Run{27, 32, 420, CFE_BOLD}},
+                             275, PFA_JUSTIFY, 840, 360, 360}}) {
+    const std::wstring text = row.text;
+    jf::TextFormats formats;
+    formats.Reset(LONG(text.size()));
+    for (const Run& r : row.runs) {
+      CHARFORMAT2W cf = formats.DefaultChar();
+      cf.yHeight = r.height, cf.dwEffects = r.effects, cf.wWeight = r.effects & CFE_BOLD ? FW_BOLD : FW_NORMAL;
+      formats.SetChar(r.from, std::min(r.to, LONG(text.size())), cf);
+    }
+    PARAFORMAT2 pf = formats.DefaultPara();
+    pf.wAlignment = row.align, pf.dxStartIndent = row.indent, pf.dxOffset = row.offset, pf.dxRightIndent = row.right;
+    formats.SetPara(LONG(text.size()), pf);
+    RichTextLayout::Options options;
+    options.wrapWidth = row.width;
+    const std::vector<long> whole = f.Seen(text, formats, options, 1 << 28);
+    for (int piece : {2, 5, 9, 23})
+      EXPECT_EQ(FirstDifference(f.Seen(text, formats, options, piece), whole), -1) << piece << " " << text.size();
+  }
+}
+
 // A letter typed into a long right-to-left paragraph, or one between two isolates (whose
 // levels are resolved), works out the bidi state around it, not the paragraph's.
 TEST(RichTextLayoutPieces, LetterTypedWorksOutTheBidiStateAroundIt) {
