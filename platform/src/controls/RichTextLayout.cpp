@@ -1024,6 +1024,7 @@ struct RichTextLayout::Piecing : Progress {
   const Bidi& bidi;
   Reuse* reuse;
   std::vector<Piece>* after = nullptr;  // the old pieces after the change, when there are some to take over
+  size_t alikeFrom = 0;  // the first of them from which on each still gives its letters the paragraph's levels
 };
 
 // A paragraph left open: where it has come, and what its rest is laid out with.
@@ -1049,6 +1050,7 @@ bool RichTextLayout::LayOutPieces(Paragraph& p, const PARAFORMAT2& pf, const Bid
   s.limit = LongestPiece();
   TakeOverBefore(s);
   s.after = reuse->after && reuse->after->pieces.size() > 1 ? &reuse->after->pieces : nullptr;
+  s.alikeFrom = AlikeFrom(s);
   // An edit's lines are laid out up to a few pieces past the change, where they may meet the
   // old ones; what no one sees yet is laid out when asked for (in one paragraph of an edit).
   const bool edit = !open_ && options_.wrapWidth > 0 && (!p.pieces.empty() || s.after);
@@ -1123,7 +1125,7 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
 
 // Whether pango resolved the characters of a piece's lines to the levels it resolves them to
 // in the whole paragraph.
-bool RichTextLayout::LevelsAlike(const Piece& piece, const Bidi& bidi) {
+bool RichTextLayout::LevelsAlike(const Piece& piece, const Bidi& bidi, LONG shift) {
   std::vector<guint8> at(size_t(piece.bytes.back()) + 1, 0xFF);  // by byte of the layout's text
   PangoLayoutIter* it = pango_layout_get_iter(piece.layout->Get());
   do {
@@ -1135,9 +1137,24 @@ bool RichTextLayout::LevelsAlike(const Piece& piece, const Bidi& bidi) {
   pango_layout_iter_free(it);
   for (LONG i = piece.textFrom; i < piece.to; ++i) {
     const guint8 level = at[size_t(piece.bytes[size_t(i - piece.textFrom)])];
-    if (level != 0xFF && level != bidi.LevelAt(i)) return false;
+    if (level != 0xFF && level != bidi.LevelAt(i + shift)) return false;
   }
   return true;
+}
+
+// Past the brackets fribidi pairs, an edit may change levels far from it: old pieces after the
+// change are taken over from the first on whose letters, and those of every piece after it,
+// still take the levels the paragraph now gives them (`shift` on).
+size_t RichTextLayout::AlikeFrom(const Piecing& s) {
+  if (!s.after || !s.bidi.Checked()) return 0;
+  const std::vector<Piece>& after = *s.after;
+  const LONG shift = s.reuse->shift;
+  for (size_t j = after.size(); j-- > 1;) {
+    const Piece& o = after[j];
+    if (!o.layout || o.textFrom < s.reuse->unchanged) return j + 1;  // (none before the change meets)
+    if (!s.bidi.LevelsKept(o.textFrom + shift, o.textTo + shift) && !LevelsAlike(o, s.bidi, shift)) return j + 1;
+  }
+  return 1;
 }
 
 RichTextLayout::~RichTextLayout() = default;
@@ -1163,6 +1180,7 @@ void RichTextLayout::Resume(int pieces, int y) const {
   Piecing s(p, o.pf, *o.bidi, &o.reuse);
   static_cast<Progress&>(s) = o.progress;
   s.after = o.reuse.after && o.old.pieces.size() > 1 ? &o.old.pieces : nullptr;
+  s.alikeFrom = AlikeFrom(s);
   Pieced pieced = Pieced::kOpen;
   while (pieced == Pieced::kOpen && pieces > 0 && p.y + p.pieces.back().below / PANGO_SCALE < y) {
     pieced = PieceOn(s, 1);
@@ -1253,7 +1271,8 @@ void RichTextLayout::TakeOverBefore(Piecing& s) const {
   std::vector<Piece>& old = s.reuse->before->pieces;
   size_t held = 0;
   while (held + 1 < old.size() && old[held].layout && old[held + 1].layout &&
-         old[held].textTo < s.reuse->same && SameStart(s, old[held], 0, held > 0, old[held].scripts))
+         old[held].textTo < s.reuse->same && SameStart(s, old[held], 0, held > 0, old[held].scripts) &&
+         (s.bidi.LevelsKept(old[held].textFrom, old[held].textTo) || LevelsAlike(old[held], s.bidi)))
     ++held;
   for (size_t k = 0; k < held; ++k) s.p.pieces.push_back(std::move(old[k]));
   if (held == 0) return;
@@ -1443,7 +1462,7 @@ size_t RichTextLayout::Meet(const Piecing& s, Piece& piece, const std::vector<LO
   for (int k = std::max(1, piece.firstLine); s.after && k + 1 < count && (last || starts[size_t(k) + 1] < piece.textTo);
        ++k) {
     const size_t j = FirstAfter(s, starts[size_t(k)]);
-    if (j < s.after->size() && (*s.after)[j].textFrom + s.reuse->shift == starts[size_t(k)] &&
+    if (j < s.after->size() && j >= s.alikeFrom && (*s.after)[j].textFrom + s.reuse->shift == starts[size_t(k)] &&
         (*s.after)[j].from + s.reuse->shift == starts[size_t(k) + 1] && (*s.after)[j].layout &&
         SameStart(s, (*s.after)[j], s.reuse->shift, true, ScriptsBefore(s, starts[size_t(k)])) &&
         SummedAlike(piece, k, (*s.after)[j]) && fontAlike((*s.after)[j], starts[size_t(k)])) {

@@ -243,7 +243,8 @@ class RichTextLayout {
   LONG GoesOn(const Paragraph& p, LONG to) const;
   bool StartsInFont(const Paragraph& p, const Piece& piece, LONG cp) const;
   PangoFont* SpaceFont(const CHARFORMAT2W& cf, PangoLanguage* language) const;
-  static bool LevelsAlike(const Piece& piece, const Bidi& bidi);
+  static bool LevelsAlike(const Piece& piece, const Bidi& bidi, LONG shift = 0);
+  static size_t AlikeFrom(const Piecing& s);
   size_t Meet(const Piecing& s, Piece& piece, const std::vector<LONG>& starts) const;
   static bool SummedAlike(const Piece& piece, int k, const Piece& old);
   void TakeOverAfter(Piecing& s, size_t meet) const;

@@ -541,6 +541,7 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
     if (!near && !StretchWindow(text, start, edit, &from, &to)) return false;
     MoveCuts(from, to, edit);
     Resolve(text, start, from, to + edit.inserted - removed);
+    changedFrom_ = from, changedTo_ = to + edit.inserted - removed;
   }
   if (!outer_[size_t(at)]) {
     // Inside, a character's marks are its own and its run's, which the edit left: only those of

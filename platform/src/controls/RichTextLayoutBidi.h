@@ -4,6 +4,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,9 @@ class RichTextLayout::Bidi {
   // Whether pieces must be checked, and the level pango resolves a character of the paragraph to.
   bool Checked() const { return checked_; }
   int LevelAt(LONG i) const { return levels_[size_t(i)]; }
+  // Whether the levels of [from, to) are those of the state this one was updated from (made
+  // afresh, none are known to be).
+  bool LevelsKept(LONG from, LONG to) const { return !checked_ || to <= changedFrom_ || from >= changedTo_; }
   bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   bool Rtl() const { return rtl_; }
   bool RightToLeftFirst() const { return rtl_ && base_[0] == kRightToLeftMark; }  // the paragraph's direction
@@ -256,6 +260,7 @@ class RichTextLayout::Bidi {
   bool whole_ = false;
   bool checked_ = false;
   std::vector<guint8> levels_;
+  LONG changedFrom_ = 0, changedTo_ = INT_MAX;  // where the last update resolved them again
   bool separated_ = false;
   LONG length_ = 0;
   std::vector<FriBidiCharType> types_;

@@ -688,6 +688,42 @@ TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
   }
 }
 
+// Past 63 brackets open, pieces hold only where their letters take the levels of the whole
+// paragraph: an Arabic digit typed late in it changes levels far before it, where the pieces
+// before the edit (and after it) are taken over only if theirs still are those.
+TEST(RichTextLayoutPieces, LevelsAnEditChangesFarAwayAreLaidOutAgain) {
+  Fixture f;
+  std::wstring text = std::wstring(64, L'(') + L" ( ((((((((  w\u000B word w w (x) \u4E0B( ], \u0644\u063A\u0629\u0009"
+                                               L"(((((((( (((((((( (((((((( ((";
+  jf::TextFormats formats;
+  formats.Reset(LONG(text.size()));
+  PARAFORMAT2 pf = formats.DefaultPara();
+  pf.dxOffset = -480;
+  formats.SetPara(LONG(text.size()), pf);
+  struct Run {
+    LONG from, to, height;
+    DWORD effects;
+  };
+  for (const Run& r : {Run{0, 24, 420, 0}, Run{24, 77, 360, CFE_BOLD}, Run{77, 103, 120, 0}, Run{103, 200, 360, CFE_SUBSCRIPT}}) {
+    CHARFORMAT2W cf = formats.DefaultChar();
+    cf.yHeight = r.height, cf.dwEffects = r.effects, cf.wWeight = r.effects & CFE_BOLD ? FW_BOLD : FW_NORMAL;
+    formats.SetChar(r.from, std::min(r.to, LONG(text.size())), cf);
+  }
+  RichTextLayout::Options options;
+  options.wrapWidth = 20;
+  jf::TestSetTextLayoutPiece(8);
+  const RichTextLayout before(text, formats, f.font.get(), options);
+  text.insert(131, 1, L'\u0663');
+  formats.Replace(131, 131, 1, formats.CharAt(131));
+  const RichTextLayout edited(text, formats, f.font.get(), options, const_cast<RichTextLayout*>(&before));
+  const RichTextLayout fresh(text, formats, f.font.get(), options);
+  jf::TestSetTextLayoutPiece(0);
+  for (LONG cp = 0; cp <= LONG(text.size()); ++cp) {
+    const RECT a = edited.CaretAt(cp), b = fresh.CaretAt(cp);
+    ASSERT_TRUE(a.left == b.left && a.top == b.top) << cp << ": " << a.left << "," << a.top << " against " << b.left << "," << b.top;
+  }
+}
+
 // A letter typed into a long right-to-left paragraph, or one between two isolates (whose
 // levels are resolved), works out the bidi state around it, not the paragraph's.
 TEST(RichTextLayoutPieces, LetterTypedWorksOutTheBidiStateAroundIt) {
