@@ -1259,7 +1259,7 @@ bool RichTextLayout::SameStart(const Piecing& s, const Piece& piece, LONG shift,
   return piece.context == s.bidi.Context(from, to, continued, to == s.p.length) &&
          (!continued || piece.scripts.SameState(before)) &&
          (!piece.separated || g_unichar_get_script(gunichar(piece.tail)) ==
-                                  g_unichar_get_script(gunichar(TailLetter(s.p, from, to)))) &&
+                                  g_unichar_get_script(gunichar(NextLetter(s.p, from, to, false, ScriptContext())))) &&
          g_unichar_get_script(gunichar(piece.next)) ==
              g_unichar_get_script(gunichar(NextLetter(s.p, from, to, continued, before)));
 }
@@ -1620,7 +1620,9 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   if (!continued && next && (goesOn.empty() || goesOn.back() != next)) part += next;
   if (continued) {
     for (LONG i = from; i < to && !piece.separated; ++i) piece.separated = ParagraphBreak(text_[size_t(p.start + i)]);
-    piece.tail = piece.separated ? TailLetter(p, from, to) : 0;
+    // Pango follows scripts afresh after a separator: the neutrals after the last one take the
+    // script of the first letter after them, as at a paragraph's start.
+    piece.tail = piece.separated ? NextLetter(p, from, to, false, ScriptContext()) : 0;
     if (piece.tail && (goesOn.empty() || goesOn.back() != piece.tail)) part += piece.tail;
   }
   piece.layout = std::make_unique<FontLayout>(font_, part);
@@ -1671,22 +1673,6 @@ wchar_t RichTextLayout::NextLetter(const Paragraph& p, LONG from, LONG to, bool 
     const wchar_t c = text_[size_t(p.start + i)];
     if (ParagraphBreak(c)) return 0;
     if (g_unichar_get_script(gunichar(c)) > G_UNICODE_SCRIPT_INHERITED) return continued || i >= to ? c : 0;
-  }
-  return 0;
-}
-
-// Pango follows scripts afresh after a paragraph separator: the neutrals after the last one in a
-// piece take the script of the first letter after them in its paragraph, which may stand past
-// the piece's text (the piece then ends with that letter). The letter, or 0 when the piece holds
-// it or there is none.
-wchar_t RichTextLayout::TailLetter(const Paragraph& p, LONG from, LONG to) const {
-  LONG begin = -1;
-  for (LONG i = from; i < to; ++i)
-    if (ParagraphBreak(text_[size_t(p.start + i)])) begin = i + 1;
-  for (LONG i = begin; begin >= 0 && i < p.length; ++i) {
-    const wchar_t c = text_[size_t(p.start + i)];
-    if (ParagraphBreak(c)) return 0;
-    if (g_unichar_get_script(gunichar(c)) > G_UNICODE_SCRIPT_INHERITED) return i >= to ? c : 0;
   }
   return 0;
 }

@@ -131,7 +131,7 @@ class RichTextLayout {
     ScriptContext scripts;  // pango's script state before the text, as the paragraph leaves it
     wchar_t next = 0;       // the letter of the script to come it was given, if it needed one
     // A continued piece holding a paragraph separator: the letter after its text that gives the
-    // neutrals after the last separator their script (see TailLetter), if it needed one.
+    // neutrals after the last separator their script (see NextLetter), if it needed one.
     bool separated = false;
     wchar_t tail = 0;
     int samplesFrom = 0, samplesTo = 0;  // bytes of the script letters (small: they only set a state)
@@ -274,7 +274,6 @@ class RichTextLayout {
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
   static bool Follows(const Paragraph& p, LONG to);
   wchar_t NextLetter(const Paragraph& p, LONG from, LONG to, bool continued, const ScriptContext& before) const;
-  wchar_t TailLetter(const Paragraph& p, LONG from, LONG to) const;
   static void Seal(Piece& piece);
   void Measure(Paragraph& p, const PARAFORMAT2& pf) const;
   PangoAttrList* Attributes(const Paragraph& p, const Piece& piece, const COLORREF* override) const;

@@ -115,12 +115,6 @@ bool RichTextLayout::Bidi::Alike(LONG from, LONG to) const {
 // The explicit levels, the runs of text they make and the bracket pairs in each run. False for
 // levels or brackets nested deeper than the algorithm follows them.
 bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pairs) {
-  struct Entry {
-    int level;
-    bool override, isolate;
-    int node;    // in openers_
-    LONG until;  // the first strong letter of the isolates open that take their direction from it
-  };
   std::vector<Entry> stack;
   std::vector<Run> runs;  // of the isolates open, each going on after its isolate
   int lastLevel = 0;
@@ -132,12 +126,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     stack.assign(1, Entry{lastLevel, false, false, -1, 0});
     runs.assign(1, Run());
   };
-  outer_.assign(size_t(length_) + 1, 0);
-  sos_.assign(size_t(length_), 0);
-  crossed_.assign(size_t(length_), 0);
-  inside_.assign(size_t(length_) + 1, -1);
-  inner_.assign(size_t(length_) + 1, 0);
-  carried_.assign(size_t(length_) + 1, 0);
+  ScanArrays();
   std::vector<char> isolates(size_t(length_), 0);  // where one starts
   std::vector<LONG> first, closing;
   Isolates(&first, &closing);
@@ -150,8 +139,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     // one closed later (the text around it goes on after its end), nor where the last letter
     // before, in any run, is of the other direction (fribidi resolves a bracket pair by it).
     const int node = inside_[size_t(i)] = stack.back().node;
-    const Run& now = runs.back();
-    const wchar_t carried = !now.steered && any && Direction(any) == Direction(now.last) ? now.last : 0;
+    const wchar_t carried = RunState(runs.back(), any);
     carried_[size_t(i)] = Code(carried);
     if (node >= 0 && stack.back().until <= i && (runs.size() == 1 || opened < runs.size()) && carried)
       inner_[size_t(i)] = carried;
@@ -177,26 +165,11 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     }
     if (t == FRIBIDI_TYPE_PDF && stack.size() > 1 && !stack.back().isolate) stack.pop_back();
     if (t == FRIBIDI_TYPE_PDF || t == FRIBIDI_TYPE_BN) continue;
-    bool resumed = false;  // an isolate's end, where the run before it goes on
-    if (t == FRIBIDI_TYPE_PDI && std::any_of(stack.begin(), stack.end(), [](const Entry& e) { return e.isolate; })) {
-      while (!stack.back().isolate) stack.pop_back();
-      openers_[size_t(stack.back().node)].closed = true;
-      stack.pop_back();
-      runs.pop_back();
-      resumed = true;
-    }
+    // (an isolate's end, where the run before it goes on)
+    const bool resumed = t == FRIBIDI_TYPE_PDI && CloseIsolate(stack, runs);
     const int level = stack.back().level;
-    const wchar_t sos = (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark;
-    if (stack.size() == 1 && !resumed && level != lastLevel) {
-      sos_[size_t(i)] = sos;
-      crossed_[size_t(i)] = any && Direction(any) != Direction(sos);
-    }
     Run& run = runs.back();
-    if (run.level != level) {
-      run = Run{level, {}, sos};
-      // (what is put in before a run's first character starts the run itself)
-      if (!resumed) carried_[size_t(i)] = Code(any && Direction(any) == Direction(sos) ? sos : 0);
-    }
+    StartRun(run, i, level, lastLevel, resumed, stack.size() == 1, any);
     lastLevel = level;
     if (t == FRIBIDI_TYPE_ON && !stack.back().override && pairing &&
         !Match(run, fribidi_get_bracket(FriBidiChar(text[size_t(start + i)])), i, pairs)) {
@@ -221,9 +194,50 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   }
   outer_[size_t(length_)] = stack.size() == 1;
   inside_[size_t(length_)] = stack.back().node;
-  const Run& end = runs.back();  // (what text added at the end goes on from)
-  carried_[size_t(length_)] = Code(!end.steered && any && Direction(any) == Direction(end.last) ? end.last : 0);
+  carried_[size_t(length_)] = Code(RunState(runs.back(), any));  // (what text added at the end goes on from)
   Tangle(isolates);
+  return true;
+}
+
+void RichTextLayout::Bidi::ScanArrays() {
+  outer_.assign(size_t(length_) + 1, 0);
+  sos_.assign(size_t(length_), 0);
+  crossed_.assign(size_t(length_), 0);
+  inside_.assign(size_t(length_) + 1, -1);
+  inner_.assign(size_t(length_) + 1, 0);
+  carried_.assign(size_t(length_) + 1, 0);
+}
+
+// The mark a run carries to its next character (see carried_), given the direction of the last
+// letter or number in any run.
+wchar_t RichTextLayout::Bidi::RunState(const Run& run, wchar_t any) {
+  return !run.steered && any && Direction(any) == Direction(run.last) ? run.last : 0;
+}
+
+// The character at `i`, at `level` after one at `lastLevel`: outside any embedding, a new level
+// starts a run of its own from its start's direction (fribidi resolves a bracket pair there by
+// the last letter in any run, which `crossed_` tells differs); a run of another level starts
+// afresh.
+void RichTextLayout::Bidi::StartRun(Run& run, LONG i, int level, int lastLevel, bool resumed, bool outer, wchar_t any) {
+  const wchar_t sos = (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark;
+  if (outer && !resumed && level != lastLevel) {
+    sos_[size_t(i)] = sos;
+    crossed_[size_t(i)] = any && Direction(any) != Direction(sos);
+  }
+  if (run.level == level) return;
+  run = Run{level, {}, sos};
+  // (what is put in before a run's first character starts the run itself)
+  if (!resumed) carried_[size_t(i)] = Code(RunState(run, any));
+}
+
+// At an isolate's end: closes it and what is open inside it, and drops its run. False where no
+// isolate is open (the mark is then a neutral like any other).
+bool RichTextLayout::Bidi::CloseIsolate(std::vector<Entry>& stack, std::vector<Run>& runs) {
+  if (std::none_of(stack.begin(), stack.end(), [](const Entry& e) { return e.isolate; })) return false;
+  while (!stack.back().isolate) stack.pop_back();
+  openers_[size_t(stack.back().node)].closed = true;
+  stack.pop_back();
+  runs.pop_back();
   return true;
 }
 

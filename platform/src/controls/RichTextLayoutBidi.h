@@ -189,6 +189,13 @@ class RichTextLayout::Bidi {
     wchar_t last = 0;      // the mark of its last strong letter, or of its start's direction
     bool steered = false;  // since that letter, as in Marks
   };
+  // An embedding, override or isolate open as Scan follows them.
+  struct Entry {
+    int level;
+    bool override, isolate;
+    int node;    // in openers_
+    LONG until;  // the first strong letter of the isolates open that take their direction from it
+  };
   // An embedding, override or isolate open, inside the one before it (-1: none); whether it or
   // one it is in raises left to right without a right-to-left letter (see Tastes); whether it
   // is an isolate closed in the paragraph.
@@ -202,6 +209,10 @@ class RichTextLayout::Bidi {
   void Tastes();
   bool Alike(LONG from, LONG to) const;
   bool Scan(const std::wstring& text, LONG start, Pairs* pairs);
+  void ScanArrays();
+  static wchar_t RunState(const Run& run, wchar_t any);
+  void StartRun(Run& run, LONG i, int level, int lastLevel, bool resumed, bool outer, wchar_t any);
+  bool CloseIsolate(std::vector<Entry>& stack, std::vector<Run>& runs);
   bool Match(Run& run, FriBidiBracketType bracket, LONG i, Pairs* pairs) const;
   void Isolates(std::vector<LONG>* first, std::vector<LONG>* end) const;
   int Open(wchar_t c, FriBidiCharType t, int parent);
