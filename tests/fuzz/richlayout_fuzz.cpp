@@ -169,9 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                           L"{",      L"}",      L"\uFF08", L"\uFF09"};
   constexpr unsigned kWordCount = sizeof kWords / sizeof kWords[0];
   // Rarer ones, for the bidi rules: Arabic digits, number signs and separators, a Hebrew point,
-  // a soft hyphen.
+  // a soft hyphen; the Arabic letter mark and number sign (format characters pango shows in a font).
   static const wchar_t* const kMore[] = {L"\u0661\u0662", L"5%", L"\u05D0\u05B8", L"3-4", L"#", L"\u0627\u0661,2",
-                                         L"1.5", L"\u00AD"};
+                                         L"1.5", L"\u00AD", L"\u061C1", L"\u06001"};
   constexpr unsigned kMoreCount = sizeof kMore / sizeof kMore[0];
   // Or, in some paragraphs, explicit embeddings, overrides, isolates, their ends and paragraph separators.
   static const wchar_t* const kExplicit[] = {L"\u202B", L"\u202A", L"\u202E", L"\u202D", L"\u202C", L"\u2067",

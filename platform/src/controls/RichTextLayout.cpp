@@ -1358,6 +1358,7 @@ bool RichTextLayout::KeepLines(const Piecing& s, Piece& piece, LONG to, bool fir
     const LONG shared = at[size_t(end - 1)];
     if (shared > 0 && !OwnFont(text_[size_t(s.p.start + shared)]) && !StartsInFont(s.p, piece, shared)) return false;
     if (indented && (shared == 0 || ParagraphBreak(text_[size_t(s.p.start + shared - 1)]))) return false;
+    if (!LeadKeepsScripts(s, shared)) return false;
     return (!justified || (between(at[size_t(end - 1)]) && between(at[size_t(end)])) ||
             (unspread(end - 1) && unspread(end))) &&
            s.bidi.Cut(at[size_t(end - 1)]);
@@ -1369,12 +1370,22 @@ bool RichTextLayout::KeepLines(const Piecing& s, Piece& piece, LONG to, bool fir
   return last || piece.endLine > piece.firstLine + 1 || cut(piece.endLine);
 }
 
+// Whether the marks that lead a piece from `cp` leave pango's script state as the text before
+// leaves it: an Arabic letter mark, after the letters that set that state, is a letter of its script.
+bool RichTextLayout::LeadKeepsScripts(const Piecing& s, LONG cp) const {
+  if (s.bidi.Lead(cp, true).find(richtext::kArabicLetterMark) == std::wstring::npos) return true;
+  const ScriptContext before = ScriptsBefore(s, cp);
+  ScriptContext after = before;
+  after.Step(richtext::kArabicLetterMark);
+  return after.SameState(before);
+}
+
 // Whether pango picks a font for the character itself, not taking that of the text before.
 bool RichTextLayout::OwnFont(wchar_t c) {
   if ((c >= 0xFE00 && c <= 0xFE0F) || c == kLineBreak) return false;
   switch (g_unichar_type(gunichar(c))) {
+    case G_UNICODE_FORMAT: return (c >= 0x0600 && c <= 0x06FF) || c == 0x070F || c == 0x08E2;  // (shown, those)
     case G_UNICODE_CONTROL:
-    case G_UNICODE_FORMAT:
     case G_UNICODE_SURROGATE:
     case G_UNICODE_LINE_SEPARATOR:
     case G_UNICODE_PARAGRAPH_SEPARATOR:
@@ -1603,6 +1614,11 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
       if (!(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069)) part += c;
   }
   if (continued) part += kLineSeparator;
+  // Pango measures a layout's tab stops in the font its text starts with, the paragraph's: a
+  // line after a paragraph separator that holds a tab starts after an empty paragraph in it.
+  if (part.empty() && from > 0 && !OneFont(formats_.CharAt(p.start), formats_.CharAt(p.start + from)) &&
+      std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') != text_.begin() + p.start + to)
+    part = {kWordJoiner, kParagraphSeparator};
   if (spacer > 0) {
     const wchar_t first = text_[size_t(p.start + from)];
     if (g_unichar_get_script(gunichar(first)) > G_UNICODE_SCRIPT_INHERITED) piece.spacerChar = first;

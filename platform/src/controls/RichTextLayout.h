@@ -239,6 +239,7 @@ class RichTextLayout {
   static size_t FirstAfter(const Piecing& s, LONG at);
   LONG PieceEnd(const Piecing& s, bool first) const;
   bool KeepLines(const Piecing& s, Piece& piece, LONG to, bool first, bool last, std::vector<LONG>* starts) const;
+  bool LeadKeepsScripts(const Piecing& s, LONG cp) const;
   static bool OwnFont(wchar_t c);
   LONG GoesOn(const Paragraph& p, LONG to) const;
   bool StartsInFont(const Paragraph& p, const Piece& piece, LONG cp) const;

@@ -274,8 +274,9 @@ bool RichTextLayout::Bidi::Match(Run& run, FriBidiBracketType bracket, LONG i, P
 }
 
 // Where each isolate starts: its first strong letter outside isolates inside it, up to its end
-// or the paragraph's (the length if none), for one that takes its direction from it; and its
-// end (0: the paragraph's).
+// or the paragraph's (the length if none), for one that takes its direction from it; and where
+// the text after its end starts (0: the paragraph's end; a piece starting at the end itself would
+// open the isolate again and close it, the text after then going on from the marks before it).
 void RichTextLayout::Bidi::Isolates(std::vector<LONG>* first, std::vector<LONG>* end) const {
   first->assign(size_t(length_), length_);
   end->assign(size_t(length_), 0);
@@ -283,7 +284,7 @@ void RichTextLayout::Bidi::Isolates(std::vector<LONG>* first, std::vector<LONG>*
   for (LONG i = 0; i < length_; ++i) {
     const FriBidiCharType t = types_[size_t(i)];
     if (t == FRIBIDI_TYPE_BS) open.clear();
-    else if (t == FRIBIDI_TYPE_PDI && !open.empty()) (*end)[size_t(open.back())] = i, open.pop_back();
+    else if (t == FRIBIDI_TYPE_PDI && !open.empty()) (*end)[size_t(open.back())] = i + 1, open.pop_back();
     else if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI) open.push_back(i);
     else if (Mark(t) && !open.empty() && (*first)[size_t(open.back())] == length_) (*first)[size_t(open.back())] = i;
   }

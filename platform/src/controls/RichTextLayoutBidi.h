@@ -160,7 +160,12 @@ class RichTextLayout::Bidi {
     if (before_[size_t(from)]) lead += before_[size_t(from)];
     return lead;
   }
-  wchar_t Trail(LONG to) const { return rtl_ && to < length_ ? mark_[size_t(to)] : 0; }
+  // (an Arabic letter resolves the text before it as a right-to-left one does, and its mark is,
+  // to pango, a letter of a font and script of its own, which it gives the blanks before it)
+  wchar_t Trail(LONG to) const {
+    const wchar_t mark = rtl_ && to < length_ ? mark_[size_t(to)] : 0;
+    return mark == richtext::kArabicLetterMark ? kRightToLeftMark : mark;
+  }
   // Both, as a piece keeps them (no trail on the last piece); none that a piece could match
   // where it may not start or end.
   std::wstring Context(LONG from, LONG to, bool continued, bool last) const {

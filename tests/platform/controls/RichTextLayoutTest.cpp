@@ -622,6 +622,38 @@ TEST(RichTextLayoutPieces, LettersTypedBeforeTabsTakeOverThePiecesAfterThem) {
   EXPECT_EQ(FirstDifference(Observe(*layout, LONG(text.size()), &pixels), Observe(fresh, LONG(text.size()), &pixels)), -1);
 }
 
+// Pango measures every tab stop of a layout in the font its text starts with: a letter of
+// another size typed at a paragraph's start moves every tab after it, in wrapped lines and in
+// lines across (after a paragraph separator too), laid out with the old layout or told the edit.
+TEST(RichTextLayoutPieces, LetterOfAnotherSizeAtTheStartMovesEveryTab) {
+  Fixture f;
+  std::wstring text;
+  for (int i = 0; i < 600; ++i) text += L"w" + std::to_wstring(i) + (i % 10 == 9 ? L"\t" : i % 150 == 75 ? L"\u2029" : L" ");
+  const std::wstring edited = L"M" + text;
+  jf::TextFormats formats;
+  formats.Reset(LONG(text.size()));
+  jf::TestSetTextLayoutPiece(40);
+  for (int wrap : {300, -1})
+    for (LONG height : {210, 480})
+      for (bool told : {false, true}) {
+        RichTextLayout::Options options;
+        options.wrapWidth = wrap;
+        options.alignWidth = 300;
+        RichTextLayout layout(text, formats, f.font.get(), options);
+        jf::TextFormats now = formats;
+        CHARFORMAT2W larger = now.DefaultChar();
+        larger.yHeight = height;
+        now.Replace(0, 0, 1, larger);
+        const RichTextLayout typed = told ? RichTextLayout(layout, RichTextLayout::Edit{0, 0, 1}, edited, now, options)
+                                          : RichTextLayout(edited, now, f.font.get(), options, &layout);
+        const RichTextLayout fresh(edited, now, f.font.get(), options);
+        std::vector<unsigned char> pixels;
+        EXPECT_EQ(FirstDifference(Observe(typed, LONG(edited.size()), &pixels), Observe(fresh, LONG(edited.size()), &pixels)), -1)
+            << wrap << " " << height << " " << told;
+      }
+  jf::TestSetTextLayoutPiece(0);
+}
+
 // A piece across holding a tab starts its line with a blank as wide as the line before it:
 // after ideographs or kana, that blank names the baseline the line stands on as the text after
 // it does, in one layout (a run of a larger size after the tab shows a baseline apart).
@@ -659,6 +691,8 @@ TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
     int width;
     WORD align = PFA_LEFT;
     LONG indent = 0, offset = 0, right = 0;
+    BYTE rule = 0;  // of line spacing
+    int piece = 2;  // chars, besides the sizes every row is cut in
   };
   const std::vector<Run> large = {Run{0, 1000, 480, 0}};
   Fixture f;
@@ -668,7 +702,25 @@ TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
                          Row{L")\u000B\u0009mmmiiiiiiiiiiiiiii  1\u2029\u000B \u000B\u202C 1\u4E0B",
                              {Run{0, 3, 180, CFE_BOLD}, Run{3, 24, 480, CFE_BOLD | CFE_SUPERSCRIPT},
                               Run{24, 27, 180, CFE_SUBSCRIPT}, Run{27, 32, 420, CFE_BOLD}},
-                             275, PFA_JUSTIFY, 840, 360, 360}}) {
+                             275, PFA_JUSTIFY, 840, 360, 360},
+                         // Tab stops after a paragraph separator, in the font the paragraph starts with
+                         Row{L"\u4E0B(\u2029\u4E0B(\tw w w w w ", {Run{0, 3, 300, CFE_SUBSCRIPT}, Run{3, 16, 240, 0}}, -1,
+                             PFA_JUSTIFY, 480, 360, 360},
+                         Row{L"[\u8F7D\u2029iiiiiiiiiiiiiiiiiiii\tw w w w w ",
+                             {Run{0, 3, 120, 0}, Run{3, 34, 120, CFE_BOLD | CFE_SUBSCRIPT}}, -1, PFA_LEFT, 120, -480},
+                         // A comma after an isolate's end, steered by the letter before the isolate
+                         Row{L"\u0644\u063A\u0629 w \u2066 \u2069, w ", {Run{0, 13, 480, CFE_BOLD | CFE_SUPERSCRIPT}}, 104,
+                             PFA_JUSTIFY, 840, 360, 360},
+                         // An Arabic letter mark is a letter of a script and a font to pango: tabs and
+                         // marks before the one a piece ends with took its font, those after the one
+                         // that leads a piece its script
+                         Row{L"\u202C\u000B\t\u0644\u063A\u0629 \u202C\u000B\t\u0644\u063A\u0629 ",
+                             {Run{0, 7, 120, CFE_BOLD}, Run{7, 14, 420, CFE_BOLD}}, 228, PFA_LEFT, 600, 120, 0, 1},
+                         Row{L"\u4E0B( \uFF08 (x) \u202A mmmm\u000B12\u000B\tw \u0644\u063A\u0629, \uFF09 {  \u202A\u000B\t"
+                             L"\u0644\u063A\u0629 w w w w ",
+                             {Run{0, 16, 240, 0}, Run{16, 29, 420, 0}, Run{29, 35, 420, CFE_BOLD | CFE_SUPERSCRIPT},
+                              Run{35, 47, 180, CFE_SUPERSCRIPT}},
+                             129, PFA_CENTER, 720, -240, 0, 0, 44}}) {
     const std::wstring text = row.text;
     jf::TextFormats formats;
     formats.Reset(LONG(text.size()));
@@ -679,11 +731,12 @@ TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
     }
     PARAFORMAT2 pf = formats.DefaultPara();
     pf.wAlignment = row.align, pf.dxStartIndent = row.indent, pf.dxOffset = row.offset, pf.dxRightIndent = row.right;
+    pf.bLineSpacingRule = row.rule;
     formats.SetPara(LONG(text.size()), pf);
     RichTextLayout::Options options;
     options.wrapWidth = row.width;
     const std::vector<long> whole = f.Seen(text, formats, options, 1 << 28);
-    for (int piece : {2, 5, 9, 23})
+    for (int piece : {row.piece, 5, 9, 23})
       EXPECT_EQ(FirstDifference(f.Seen(text, formats, options, piece), whole), -1) << piece << " " << text.size();
   }
 }
