@@ -60,6 +60,12 @@ bool OneFont(const CHARFORMAT2W& a, const CHARFORMAT2W& b) {
                       wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
 }
 
+// A letter of a right-to-left script.
+bool IsRightToLeft(wchar_t c) {
+  const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c));
+  return type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL;
+}
+
 // Whether a line of an unwrapped paragraph starts at `cp`: pango starts one after each paragraph separator.
 bool StartsLine(const std::wstring& text, LONG start, LONG cp) {
   return cp == 0 || text[size_t(start + cp - 1)] == kParagraphSeparator;
@@ -735,7 +741,7 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
   for (LONG i = from; i < to; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
-    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator || (c == L'\t' && bidi.RightToLeftFirst()))
+    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator)
       return false;
     // A paragraph separator starts a line (no empty one: pango measures it in a font of its own).
     if (c == kParagraphSeparator && (spaced || bidi.Rtl() || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
@@ -825,27 +831,39 @@ bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
   for (LONG v : {cf.yHeight, LONG(cf.wWeight), LONG(cf.dwEffects & CFE_ITALIC), LONG(before), LONG(letter)}) Append(key, v);
   auto known = apart_.find(key);
   if (known != apart_.end()) return known->second;
-  // The letter's place after the blank, and its width, in one layout and in two.
+  // The letter's place after the blank, and its width, in one layout and in two. In
+  // right-to-left text (all of it: the letter and one before of that direction), the letter
+  // stands at the left end, as wide as alone, and the blank and letter before fill the rest.
+  const bool rtl = IsRightToLeft(letter);
+  if (rtl && before && !IsRightToLeft(before)) {
+    apart_.emplace(std::move(key), false);
+    return false;
+  }
   std::wstring lead = before ? std::wstring(1, before) : std::wstring();
   lead += blank;
-  auto measure = [&](const std::wstring& text, int split, int* at, int* end) {
+  struct Places {
+    int split, end, width;
+  };
+  auto measure = [&](const std::wstring& text, int split) {
     FontLayout layout(font_, text);
     PangoAttrList* list = pango_attr_list_new();
     AddFont(list, cf, 0, G_MAXINT);
     pango_layout_set_attributes(layout.Get(), list);
     pango_attr_list_unref(list);
+    Places places{};
     PangoRectangle pos;
     pango_layout_index_to_pos(layout.Get(), split, &pos);
-    *at = pos.x;
+    places.split = pos.x;
     pango_layout_index_to_pos(layout.Get(), int(std::strlen(pango_layout_get_text(layout.Get()))), &pos);
-    *end = pos.x;
+    places.end = pos.x;
+    pango_layout_get_size(layout.Get(), &places.width, nullptr);
+    return places;
   };
   const int leadBytes = (before ? Utf8Length(before) : 0) + 1;
-  int joinedAt = 0, joinedEnd = 0, leadAt = 0, leadEnd = 0, aloneAt = 0, aloneEnd = 0;
-  measure(lead + letter, leadBytes, &joinedAt, &joinedEnd);
-  measure(lead, leadBytes, &leadAt, &leadEnd);
-  measure(std::wstring(1, letter), 0, &aloneAt, &aloneEnd);
-  const bool apart = joinedAt == leadEnd && joinedEnd - joinedAt == aloneEnd - aloneAt;
+  const Places joined = measure(lead + letter, leadBytes), first = measure(lead, leadBytes),
+               alone = measure(std::wstring(1, letter), 0);
+  const bool apart = rtl ? joined.split == alone.width && joined.width == first.width + alone.width
+                         : joined.split == first.end && joined.end - joined.split == alone.end - alone.split;
   apart_.emplace(std::move(key), apart);
   return apart;
 }
@@ -908,7 +926,7 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     piece.endLine = pango_layout_get_line_count(pl) - (to < p.length && StartsLine(text_, p.start, to));
     piece.firstLine = piece.endLine - 1;
     piece.lineBase = line.index;
-    SealAcross(piece, bidi.Rtl());
+    SealAcross(piece, bidi.Rtl(), bidi.RightToLeftFirst());
     piece.along = continued ? int(x - piece.left) : 0;
     x = piece.right + piece.along;
     p.pieces.push_back(std::move(piece));
@@ -982,7 +1000,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
 
 // The line of a piece across: its baseline, height above and below it, and the places across
 // where its text starts and ends.
-void RichTextLayout::SealAcross(Piece& piece, bool rtl) {
+void RichTextLayout::SealAcross(Piece& piece, bool rtl, bool rtlFirst) {
   PangoLayout* pl = piece.layout->Get();
   PangoLayoutIter* it = pango_layout_get_iter(pl);
   for (int i = 0; i < piece.firstLine; ++i) pango_layout_iter_next_line(it);
@@ -996,8 +1014,10 @@ void RichTextLayout::SealAcross(Piece& piece, bool rtl) {
   const bool separated = piece.endLine < pango_layout_get_line_count(pl);
   pango_layout_index_to_pos(pl, piece.bytes[piece.bytes.size() - 1 - separated], &end);
   piece.left = logical.x + piece.spacer;
-  // (Right-to-left text ends on the left.)
+  // (Right-to-left text ends on the left; a right-to-left line starts at the right, with its
+  // spacer.)
   piece.right = rtl ? logical.x + logical.width : end.x;
+  if (rtlFirst) piece.left = logical.x, piece.right = logical.x + logical.width - piece.spacer;
 }
 
 // How far a paragraph being laid out in pieces has come.
@@ -1621,7 +1641,11 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
     part = {kWordJoiner, kParagraphSeparator};
   if (spacer > 0) {
     const wchar_t first = text_[size_t(p.start + from)];
-    if (g_unichar_get_script(gunichar(first)) > G_UNICODE_SCRIPT_INHERITED) piece.spacerChar = first;
+    const GUnicodeScript script = g_unichar_get_script(gunichar(first));
+    if (script > G_UNICODE_SCRIPT_INHERITED) piece.spacerChar = first;
+    // (a letter of its script that joins no letter after it: the text's first one stands as after a blank)
+    if (script == G_UNICODE_SCRIPT_ARABIC) piece.spacerChar = 0x0621;
+    if (script == G_UNICODE_SCRIPT_SYRIAC) piece.spacerChar = 0x0710;
     part += piece.spacerChar;
   }
   piece.leadChars = LONG(part.size());

@@ -268,7 +268,7 @@ class RichTextLayout {
   bool Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const;
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
-  static void SealAcross(Piece& piece, bool rtl);
+  static void SealAcross(Piece& piece, bool rtl, bool rtlFirst);
   static void PlaceAcross(Paragraph& p, bool rightToLeft);
   static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,

@@ -352,6 +352,12 @@ INSTANTIATE_TEST_SUITE_P(
                             -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
                       Mixed{"rightToLeftLine", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true, L"",
                             L"\u05D4 ", PFA_RIGHT, 12, CFE_SUPERSCRIPT, 260},
+                      // Right to left from its first letter: cut at letters of that direction, tabs
+                      // measured from its right end.
+                      Mixed{"rightToLeftFirstLine", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3\t", L"12, ", L"\u0644\u063A\u0629 "},
+                            -1, true, L"", L"\u05D4 ", PFA_LEFT, 20, CFE_BOLD},
+                      Mixed{"rightToLeftFirstLineOfOneFont", {L"\u05D0\u05D1 ", L"\u05D2\t", L"(\u05D3) ", L"\u0627\u0661 "},
+                            -1, false, L"", L"\u05D4 ", PFA_CENTER, 20},
                       Mixed{"oneLineRightToLeftRaised", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true,
                             L"", L"w ", PFA_RIGHT, 12, CFE_SUPERSCRIPT, 260},
                       // Pango stands a line's runs on the baseline of its first run's script, in that
