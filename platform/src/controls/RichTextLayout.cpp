@@ -678,11 +678,13 @@ void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) c
   const bool told = reuse->bidi != nullptr;  // (an old state's edit, read by Across)
   p.bidi = BidiOf(p, reuse);
   const Bidi& bidi = *p.bidi;
-  // Unwrapped lines stand by the direction of their own bidi paragraph.
-  const bool split = p.length > LongestPiece() && !bidi.Whole() && !(bidi.Separated() && options_.wrapWidth <= 0);
+  const bool split = p.length > LongestPiece() && !bidi.Whole();
+  // Unwrapped lines stand by the direction of their own bidi paragraph: pieces across, one line
+  // each, follow it.
+  const bool pieces = split && !(bidi.Separated() && options_.wrapWidth <= 0);
   if (split && Across(p, pf, bidi, told ? reuse : nullptr)) {
     LayOutAcross(p, pf, bidi, reuse);
-  } else if (split && LayOutPieces(p, pf, bidi, reuse)) {
+  } else if (pieces && LayOutPieces(p, pf, bidi, reuse)) {
     // Unwrapped lines of a right-to-left paragraph stand at the right of its widest line, as
     // pango puts them at the right of the widest line of their layout: each piece is shifted
     // by what its layout's width falls short of the paragraph's.
@@ -728,6 +730,7 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
     to = std::min(to, p.start + reuse->at + reuse->inserted + 1);
   }
   Touched(size_t(to - from));
+  if (bidi.Inherits(from - p.start)) return false;
   const CHARFORMAT2W& first = formats_.CharAt(p.start);
   std::vector<uint32_t> fit;  // entries found to fit
   for (LONG cp = from, end = to; cp < end; cp = RunEnd(formats_, cp, end)) {
@@ -743,9 +746,10 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
     if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator)
       return false;
-    // A paragraph separator starts a line (no empty one: pango measures it in a font of its own).
-    if (c == kParagraphSeparator && (spaced || bidi.Rtl() || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
-                                     text_[size_t(i) + 1] == kParagraphSeparator))
+    // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
+    // of the direction of its first letter (not of the line before: a piece would not know it).
+    if (c == kParagraphSeparator && (spaced || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
+                                     text_[size_t(i) + 1] == kParagraphSeparator || bidi.Inherits(i + 1 - p.start)))
       return false;
   }
   return true;
@@ -794,12 +798,12 @@ bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLin
     return false;
   const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c));
   return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) &&
-                         (bidi.RightToLeftFirst() ? type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL : type == FRIBIDI_TYPE_LTR));
+                         (line.rtl ? type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL : type == FRIBIDI_TYPE_LTR));
 }
 
 // The line of pieces across that starts at `from`, the `index`th of its paragraph.
 RichTextLayout::AcrossLine RichTextLayout::LineFrom(const Paragraph& p, LONG from, int index) const {
-  AcrossLine line{from, int(G_UNICODE_SCRIPT_COMMON), index};
+  AcrossLine line{from, int(G_UNICODE_SCRIPT_COMMON), index, p.bidi && p.bidi->RightToLeftAt(from)};
   for (LONG i = from; i < p.length && text_[size_t(p.start + i)] != kParagraphSeparator; ++i) {
     const int script = int(g_unichar_get_script(gunichar(text_[size_t(p.start + i)])));
     if (script > G_UNICODE_SCRIPT_INHERITED) {
@@ -919,29 +923,54 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     const LONG to = AcrossEnd(p, from, bidi, line, reuse);
     const bool tabbed = continued && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
                                          text_.begin() + p.start + to;
-    Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, tabbed ? int(std::max<int64_t>(1, x)) : 0);
+    // (pango measures tab stops from a line's start less a positive indent, in either direction:
+    // a right-to-left line's first piece stands that far left of its start, not right)
+    const int64_t indent = std::max(0, Pixels(pf.dxStartIndent) - Pixels(pf.dxStartIndent + pf.dxOffset)) * PANGO_SCALE;
+    const int64_t along = x + (line.rtl ? 2 * indent : 0);
+    Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, tabbed ? int(std::max<int64_t>(1, along)) : 0);
     PangoLayout* pl = piece.layout->Get();
     if (continued) pango_layout_set_indent(pl, 0);  // only a line's start is indented
     // The line kept is its text's (a paragraph separator at its end starts an empty one).
     piece.endLine = pango_layout_get_line_count(pl) - (to < p.length && StartsLine(text_, p.start, to));
     piece.firstLine = piece.endLine - 1;
     piece.lineBase = line.index;
-    SealAcross(piece, bidi.Rtl(), bidi.RightToLeftFirst());
+    SealAcross(piece, bidi.Rtl(), line.rtl);
     piece.along = continued ? int(x - piece.left) : 0;
     x = piece.right + piece.along;
     p.pieces.push_back(std::move(piece));
     from = to;
   }
-  PlaceAcross(p, bidi.RightToLeftFirst());
+  PlaceAcross(p, bidi);
 }
 
 // Where the pieces across stand: along each line in its order, but from the right end of a
-// right-to-left line (one alone), each reversed whole as pango reverses the line; lowered to
-// their line's baseline, each line under the one before.
-void RichTextLayout::PlaceAcross(Paragraph& p, bool rightToLeft) {
-  const int64_t start = p.pieces.front().left, end = int64_t(p.pieces.back().right) + p.pieces.back().along;
-  for (Piece& piece : p.pieces)
-    piece.dx = rightToLeft ? int(start + end - (piece.right + piece.along) - piece.left) : piece.along;
+// right-to-left line, each reversed whole as pango reverses the line; lowered to their line's
+// baseline, each line under the one before. Pango stands right-to-left lines at the right of
+// its layout's width, which for unwrapped lines is that of the widest line of either
+// direction; all lines are paragraph starts, indented by a positive indent (from the right, in
+// right-to-left ones).
+void RichTextLayout::PlaceAcross(Paragraph& p, const Bidi& bidi) {
+  struct Extent {
+    size_t first, end;    // its pieces
+    int64_t start, stop;  // along it
+    bool rtl;
+  };
+  std::vector<Extent> lines;
+  int64_t width = 0;
+  for (size_t a = 0, b = 0; a < p.pieces.size(); a = b) {
+    for (b = a; b < p.pieces.size() && p.pieces[b].lineBase == p.pieces[a].lineBase; ++b) {}
+    const Piece& last = p.pieces[b - 1];
+    const Extent line{a, b, p.pieces[a].left, int64_t(last.right) + last.along, bidi.RightToLeftAt(p.pieces[a].textFrom)};
+    width = std::max(width, line.stop - line.start);
+    lines.push_back(line);
+  }
+  const int64_t indent = std::max(0, pango_layout_get_indent(p.pieces.front().layout->Get()));
+  for (const Extent& line : lines)
+    for (size_t k = line.first; k < line.end; ++k) {
+      Piece& piece = p.pieces[k];
+      const int64_t start = width - (line.stop - line.start) - indent;
+      piece.dx = line.rtl ? int(start + line.stop - (piece.right + piece.along) - piece.left) : piece.along;
+    }
   int64_t top = 0;
   for (size_t a = 0, b = 0; a < p.pieces.size(); a = b) {
     int ascent = 0, descent = 0;

@@ -260,6 +260,7 @@ class RichTextLayout {
     LONG from;
     int script;
     int index;
+    bool rtl;  // of its direction
   };
   AcrossLine LineFrom(const Paragraph& p, LONG from, int index) const;
   size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
@@ -269,7 +270,7 @@ class RichTextLayout {
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl, bool rtlFirst);
-  static void PlaceAcross(Paragraph& p, bool rightToLeft);
+  static void PlaceAcross(Paragraph& p, const Bidi& bidi);
   static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;

@@ -135,7 +135,19 @@ class RichTextLayout::Bidi {
   bool LevelsKept(LONG from, LONG to) const { return !checked_ || to <= changedFrom_ || from >= changedTo_; }
   bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   bool Rtl() const { return rtl_; }
-  bool RightToLeftFirst() const { return rtl_ && base_[0] == kRightToLeftMark; }  // the paragraph's direction
+  bool RightToLeftFirst() const { return RightToLeftAt(0); }  // the paragraph's direction
+  // The direction of the bidi paragraph holding `i`, and whether it takes it from the one
+  // before, holding no strong letter (to pango, an embedding or override is one).
+  bool RightToLeftAt(LONG i) const { return rtl_ && base_[size_t(i)] == kRightToLeftMark; }
+  bool Inherits(LONG i) const {
+    if (!rtl_ || !separated_) return false;
+    for (LONG k = starts_[size_t(i)], end = ends_[size_t(i)]; k < end; ++k) {
+      const FriBidiCharType t = types_[size_t(k)];
+      if (Mark(t) || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO)
+        return false;
+    }
+    return true;
+  }
   // Whether a piece may start at `from` (on a line starting there), and end at `to`.
   bool Cut(LONG from) const { return !rtl_ || cut_[size_t(from)]; }
   bool End(LONG to) const { return !rtl_ || end_[size_t(to)]; }

@@ -12,7 +12,7 @@ namespace jf {
 
 namespace {
 
-constexpr wchar_t kLineSeparator = 0x2028;
+constexpr wchar_t kLineSeparator = 0x2028, kParagraphSeparator = 0x2029;
 
 // Pixels of pango units, rounded to the nearest (a paragraph's may pass an int's range).
 int Pixels(int64_t units) { return int((units + PANGO_SCALE / 2) >> 10); }
@@ -69,11 +69,16 @@ RECT RichTextLayout::CaretAt(LONG cp) const {
   if (!Before(cp)) Finish();
   const Paragraph& p = paragraphs_[ParagraphOf(cp)];
   const LONG at = std::clamp<LONG>(cp - p.start, 0, p.length);
-  // The end of a right-to-left line laid out across stands at its right, as the end of its
-  // first piece's layout does (pango places a line's end after its last run across, as high as
-  // that run).
-  const bool right = p.across && at == p.length && p.pieces.back().dx < p.pieces.front().dx;
-  const Piece& piece = right ? p.pieces.front() : p.pieces[PieceOf(p, at)];
+  // The end of a right-to-left line laid out across (before its paragraph separator) stands at
+  // its right, as the end of its first piece's layout does (pango places a line's end after its
+  // last run across, as high as that run).
+  const Piece& holding = p.pieces[PieceOf(p, at)];
+  const bool ends = p.across && (at == p.length || text_[size_t(p.start + at)] == kParagraphSeparator);
+  const Piece& lineFirst = !ends ? holding
+                                 : *std::lower_bound(p.pieces.begin(), p.pieces.end(), holding.lineBase,
+                                                     [](const Piece& piece, int line) { return piece.lineBase < line; });
+  const bool right = ends && holding.dx < lineFirst.dx;
+  const Piece& piece = right ? lineFirst : holding;
   PangoRectangle pos;
   pango_layout_index_to_pos(piece.layout->Get(),
                             right ? int(strlen(pango_layout_get_text(piece.layout->Get())))

@@ -358,6 +358,13 @@ INSTANTIATE_TEST_SUITE_P(
                             -1, true, L"", L"\u05D4 ", PFA_LEFT, 20, CFE_BOLD},
                       Mixed{"rightToLeftFirstLineOfOneFont", {L"\u05D0\u05D1 ", L"\u05D2\t", L"(\u05D3) ", L"\u0627\u0661 "},
                             -1, false, L"", L"\u05D4 ", PFA_CENTER, 20},
+                      // Lines parted by paragraph separators, each by the direction of its first letter:
+                      // right-to-left ones stand at the right of the widest line.
+                      Mixed{"separatedLinesOfBothDirections",
+                            {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u2029\u05D3 ", L"12, ", L"\u2029w ", L"\u0644\u063A\u0629\t"},
+                            -1, true, L"", L"\u05D4 ", PFA_LEFT, 20, CFE_BOLD},
+                      Mixed{"separatedRightToLeftLines", {L"\u05D0\u05D1\u05D2 ", L"(x) ", L"\u2029\u05D3\t", L"5% "}, -1, false,
+                            L"", L"\u05D4 ", PFA_RIGHT, 20},
                       Mixed{"oneLineRightToLeftRaised", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true,
                             L"", L"w ", PFA_RIGHT, 12, CFE_SUPERSCRIPT, 260},
                       // Pango stands a line's runs on the baseline of its first run's script, in that
@@ -717,6 +724,11 @@ TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
                          // A comma after an isolate's end, steered by the letter before the isolate
                          Row{L"\u0644\u063A\u0629 w \u2066 \u2069, w ", {Run{0, 13, 480, CFE_BOLD | CFE_SUPERSCRIPT}}, 104,
                              PFA_JUSTIFY, 840, 360, 360},
+                         // Unwrapped lines of both directions, indented as each paragraph's first (a
+                         // tab's stop too, in either direction)
+                         Row{L"ab cd\tef gh ij\tkl mn op\tqr st uv\twx", {Run{0, 9, 300, CFE_BOLD}}, -1, PFA_LEFT, 480, -240},
+                         Row{L"\u05D0\u05D1 \u05D2 w\u2029x y \u05D3 z\u2029\u05D4 1, \u05D5\u2029\u05D0 \u05D1 \u05D2\tw",
+                             {Run{0, 9, 300, CFE_BOLD}}, -1, PFA_LEFT, 480, -240},
                          // An Arabic letter mark is a letter of a script and a font to pango: tabs and
                          // marks before the one a piece ends with took its font, those after the one
                          // that leads a piece its script
