@@ -71,8 +71,9 @@ enum Kind {
   kTwoIsolates, kEmbeddingOpen, kIsolateOpen, kBrackets64, kWordIsolates, kTabbedLines, kNoSize,
   // Unwrapped lines of one paragraph, a paragraph separator between them; right-to-left words
   // with tabs in one line (the first word left to right, or right to left), and in two lines
-  // parted by a paragraph separator; one line spaced one and a half lines.
-  kSeparatorLine, kRightToLeftTabsLine, kRightToLeftFirstTabsLine, kRightToLeftSeparatorLine, kSpacedLine, kKinds
+  // parted by a paragraph separator; one line spaced one and a half lines, and two.
+  kSeparatorLine, kRightToLeftTabsLine, kRightToLeftFirstTabsLine, kRightToLeftSeparatorLine, kSpacedLine,
+  kSpacedSeparatorLine, kKinds
 };
 const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL letter", "justified Chinese",
                                   "justified Japanese", "justified Thai", "justified word", "Chinese with Hebrew",
@@ -81,7 +82,7 @@ const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL let
                                   "raised line", "RTL line", "tabs line", "two isolates", "embedding open",
                                   "isolate open", "64 brackets", "word isolates", "tabbed lines", "no size",
                                   "U+2029 line", "RTL tabs line", "RTL first tabs line", "RTL U+2029 line",
-                                  "spaced line"};
+                                  "spaced line", "spaced U+2029 line"};
 
 enum Host { kWrapped, kAcross, kUnsized };
 Host HostOf(Kind kind) {
@@ -150,7 +151,7 @@ std::string Runs(int runs, Kind kind) {
                     "\\blue120;}\\pard";
   const bool justified = kind == kJustified || (kind >= kJustifiedChinese && kind <= kJustifiedWord);
   doc += justified ? "\\qj" : "";
-  doc += kind == kSpacedLine ? "\\sl360\\slmult1" : "";
+  doc += kind == kSpacedLine || kind == kSpacedSeparatorLine ? "\\sl360\\slmult1" : "";
   doc += "\\f0\\fs20 ";
   if (kind == kRightToLeft || kind == kSeparator || kind == kRightToLeftFirstTabsLine || kind == kRightToLeftSeparatorLine)
     doc += U(0x05D0) + " ";
@@ -170,7 +171,8 @@ std::string Runs(int runs, Kind kind) {
              : kind == kIsolate || kind == kIsolateOpen    ? U(0x2067)
                                                            : "";
     if (i == 7) doc += kind == kEmbedding || kind == kOverride ? U(0x202C) : kind == kIsolate ? U(0x2069) : "";
-    if (i == runs / 2 && (kind == kSeparator || kind == kSeparatorLine || kind == kRightToLeftSeparatorLine))
+    if (i == runs / 2 &&
+        (kind == kSeparator || kind == kSeparatorLine || kind == kRightToLeftSeparatorLine || kind == kSpacedSeparatorLine))
       doc += U(0x2029);
     doc += Word(i, kind);
   }

@@ -719,8 +719,9 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 // of a right-to-left line stand from its right.
 bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, const Reuse* reuse) const {
   if (options_.wrapWidth > 0 || bidi.Checked()) return false;
-  // Pango spaces the lines of a layout: a paragraph of one line stands as unspaced, each piece too.
-  const bool spaced = pf.bLineSpacingRule == 1 || pf.bLineSpacingRule == 2 || pf.bLineSpacingRule == 5;
+  // Pango spaces the lines of a layout by their fonts' height (a line of one line stands as
+  // unspaced, each piece too): closer than a line, they may reach over one another.
+  const bool close = pf.bLineSpacingRule == 5 && pf.dyLineSpacing < 20;
   // An edit after the first character of a paragraph that went across (holding right-to-left
   // text, or not holding it still) changes what follows only around it: the characters it put
   // in, and the ones beside it, which a paragraph separator reads.
@@ -748,7 +749,7 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
       return false;
     // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
     // of the direction of its first letter (not of the line before: a piece would not know it).
-    if (c == kParagraphSeparator && (spaced || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
+    if (c == kParagraphSeparator && (close || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
                                      text_[size_t(i) + 1] == kParagraphSeparator || bidi.Inherits(i + 1 - p.start)))
       return false;
   }
@@ -971,21 +972,27 @@ void RichTextLayout::PlaceAcross(Paragraph& p, const Bidi& bidi) {
       const int64_t start = width - (line.stop - line.start) - indent;
       piece.dx = line.rtl ? int(start + line.stop - (piece.right + piece.along) - piece.left) : piece.along;
     }
-  int64_t top = 0;
+  // Spaced, a line's baseline stands its height times the spacing under the one before's,
+  // summed in float as pango sums it; points between two lines hit them as in one layout.
+  const float spacing = pango_layout_get_line_spacing(p.pieces.front().layout->Get());
+  int64_t baseline = 0, bottom = 0;
   for (size_t a = 0, b = 0; a < p.pieces.size(); a = b) {
-    int ascent = 0, descent = 0;
+    int ascent = 0, descent = 0, height = 0;
     for (b = a; b < p.pieces.size() && p.pieces[b].lineBase == p.pieces[a].lineBase; ++b) {
       ascent = std::max(ascent, p.pieces[b].ascent);
       descent = std::max(descent, p.pieces[b].descent);
+      height = std::max(height, p.pieces[b].height);
     }
     if (a == 0) p.ascent = ascent, p.descent = descent;  // the first line's
+    baseline = a == 0 || spacing == 0.0f ? bottom + ascent : int64_t(float(int(baseline)) + spacing * float(height));
     for (size_t k = a; k < b; ++k) {
       Piece& piece = p.pieces[k];
-      piece.dy = top + ascent - piece.baseline;
-      piece.top = piece.above = top;
-      piece.below = top + ascent + descent;
+      piece.dy = baseline - piece.baseline;
+      piece.above = baseline - ascent;
+      piece.top = a == 0 ? piece.above : HitBoundary(bottom, piece.above);
+      piece.below = baseline + descent;
     }
-    top += ascent + descent;
+    bottom = baseline + descent;
   }
 }
 
@@ -1039,6 +1046,7 @@ void RichTextLayout::SealAcross(Piece& piece, bool rtl, bool rtlFirst) {
   pango_layout_iter_free(it);
   piece.ascent = piece.baseline - logical.y;
   piece.descent = logical.y + logical.height - piece.baseline;
+  pango_layout_line_get_height(pango_layout_get_line_readonly(pl, piece.firstLine), &piece.height);
   PangoRectangle end;  // of its text, before a paragraph separator that ends it
   const bool separated = piece.endLine < pango_layout_get_line_count(pl);
   pango_layout_index_to_pos(pl, piece.bytes[piece.bytes.size() - 1 - separated], &end);
@@ -1791,7 +1799,9 @@ void RichTextLayout::Measure(Paragraph& p, const PARAFORMAT2& pf) const {
   pango_layout_get_extents(p.pieces.back().layout->Get(), nullptr, &last);
   e.x = PANGO_PIXELS_FLOOR(l);
   e.width = PANGO_PIXELS_CEIL(r) - e.x;
-  e.height = p.across ? int((p.pieces.back().below + PANGO_SCALE - 1) / PANGO_SCALE)
+  int64_t below = 0;  // the lowest line's bottom, across (spaced closer, a line may reach below the next)
+  for (const Piece& piece : p.pieces) below = std::max(below, piece.below);
+  e.height = p.across ? int((below + PANGO_SCALE - 1) / PANGO_SCALE)
                       : int((p.pieces.back().dy + last.y + last.height + PANGO_SCALE - 1) / PANGO_SCALE);
   p.height = e.height;
   if (options_.wrapWidth > 0) {

@@ -121,6 +121,7 @@ class RichTextLayout {
     int along = 0;  // a piece across: its shift in its line's order (dx, but in a right-to-left line)
     int64_t above = 0, below = 0;  // their top and bottom, pango units from the paragraph's top
     int baseline = 0, ascent = 0, descent = 0;  // of a piece across, its line's (pango units)
+    int height = 0;  // and the height of its fonts, which spaces that line under the one before
     // A piece across holding a tab starts its line with a blank this wide (pango units): the
     // width of the line before it, from which pango measures its tab stops. It is the text's
     // first letter, shaped to that width: the line's first run, it names the baseline pango

@@ -345,6 +345,14 @@ INSTANTIATE_TEST_SUITE_P(
                             0, 2},
                       Mixed{"oneLineSpacedByMultiple", {L"word ", L"w ", L"12, "}, -1, true, L"", L"", PFA_RIGHT, 12, CFE_UNDERLINE,
                             200, 5},
+                      // Spaced lines parted by paragraph separators: each baseline the line's height
+                      // times the spacing under the one before, summed in float as pango sums them.
+                      Mixed{"separatedLinesSpaced", {L"word ", L"w ", L"Ay ", L"12, ", L"\u4E0B\u8F7D "}, -1, true,
+                            L"\u2029Ay w\u2029x", L"", PFA_LEFT, 20, CFE_SUPERSCRIPT, 260, 1},
+                      Mixed{"separatedLinesDoubleSpaced", {L"word\t", L"\u05D0\u05D1 ", L"w ", L"(x) "}, -1, true, L"\u2029w y",
+                            L"", PFA_CENTER, 20, CFE_BOLD, 0, 2},
+                      Mixed{"separatedLinesSpacedByMultiple", {L"word ", L"w ", L"Ay ", L"12, "}, -1, true, L"\u2029w x y",
+                            L"one\u2029", PFA_RIGHT, 20, CFE_UNDERLINE, 200, 5},
                       // Of right-to-left words, cut where the line's order keeps each side apart.
                       Mixed{"oneLineRightToLeft", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"12, ", L"(x) ", L"\u0627\u0661,2 "},
                             -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
