@@ -1,4 +1,4 @@
-// Random paragraphs (runs of sizes, raised and lowered runs, tabs, soft breaks, brackets,
+// Random paragraphs (runs of sizes and faces, raised and lowered runs, tabs, soft breaks, brackets,
 // alignments, indents, line spacing rules, Latin, Hebrew, Arabic and Chinese words, numbers,
 // wrapped or not, in one line (in one font too, its colours changing; or lines parted by
 // paragraph separators), with explicit bidi controls, with right-to-left words in brackets,
@@ -230,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHARFORMAT2W cf = formats.DefaultChar();
     cf.yHeight = LONG(120 + (op & 7) * 60);
     cf.dwEffects = (op & 0x18) == 0x08 ? CFE_SUPERSCRIPT : (op & 0x18) == 0x10 ? CFE_SUBSCRIPT : 0;
+    if ((op & 0x18) == 0x18) wcscpy(cf.szFaceName, op & 0x40 ? L"DejaVu Serif" : L"DejaVu Sans Mono");  // other faces
     if (op & 0x20) cf.dwEffects |= CFE_BOLD, cf.wWeight = FW_BOLD;
     cf.yOffset = (op & 0xC0) == 0xC0 ? LONG(in.Next() % 120) - 60 : 0;
     if (oneLine && !mixedLine) cf.yOffset = 0, cf.yHeight = 200, cf.dwEffects &= ~DWORD(CFE_SUPERSCRIPT | CFE_SUBSCRIPT);

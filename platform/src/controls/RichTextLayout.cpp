@@ -708,15 +708,14 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
   p.pieces.push_back(std::move(whole));
 }
 
-// Whether a paragraph goes to pango in pieces across: unwrapped lines in one face (tabs too, in
-// left-to-right text: a piece holding one starts with the width of the line before it, from
-// which pango measures the stop) and no spacing rule that pango applies. Each paragraph
-// separator in left-to-right text starts a line, as a paragraph of pango's own. Sizes and
-// rises may mix: pango's line reaches as high and as low as the highest and lowest of its
-// runs, each raised by its rise, and stands them all on its one baseline, as the pieces are.
-// Right-to-left text is cut where pango's order of the whole line keeps all before the cut on
-// one side of all after it (see Apart), not between isolates that steer each other; the pieces
-// of a right-to-left line stand from its right.
+// Whether a paragraph goes to pango in pieces across: unwrapped lines (tabs too: a piece
+// holding one starts with the width of the line before it, from which pango measures the
+// stop), spaced a line apart or more. Each paragraph separator starts a line, as a paragraph of
+// pango's own. Faces, sizes and rises may mix: pango's line reaches as high and as low as the
+// highest and lowest of its runs, each raised by its rise, and stands them all on its one
+// baseline, as the pieces are. Right-to-left text is cut where pango's order of the whole line
+// keeps all before the cut on one side of all after it (see Apart), not between isolates that
+// steer each other; the pieces of a right-to-left line stand from its right.
 bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, const Reuse* reuse) const {
   if (options_.wrapWidth > 0 || bidi.Checked()) return false;
   // Pango spaces the lines of a layout by their fonts' height (a line of one line stands as
@@ -732,16 +731,6 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
   }
   Touched(size_t(to - from));
   if (bidi.Inherits(from - p.start)) return false;
-  const CHARFORMAT2W& first = formats_.CharAt(p.start);
-  std::vector<uint32_t> fit;  // entries found to fit
-  for (LONG cp = from, end = to; cp < end; cp = RunEnd(formats_, cp, end)) {
-    const uint32_t entry = formats_.EntryAt(cp);
-    if (std::find(fit.begin(), fit.end(), entry) != fit.end()) continue;
-    const CHARFORMAT2W& cf = formats_.Entry(entry);
-    if (wcsncmp(cf.szFaceName, first.szFaceName, LF_FACESIZE) != 0)
-      return false;
-    if (fit.size() < 16) fit.push_back(entry);
-  }
   for (LONG i = from; i < to; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast

@@ -246,6 +246,7 @@ struct Mixed {
   DWORD effect = CFE_SUBSCRIPT;
   LONG height = 0;  // of those words, twips (0: the others')
   BYTE spacing = 0;  // the paragraph's line spacing rule (5: a multiple of one and a half)
+  const wchar_t* face = nullptr;  // of those words (none: the others')
 };
 
 class RichTextLayoutScripts : public ::testing::TestWithParam<Mixed> {
@@ -278,6 +279,7 @@ TEST_P(RichTextLayoutScripts, LinesTakeTheScriptsOfTheTextBefore) {
   if (m.effect == CFE_BOLD) sub.dwEffects = CFE_BOLD, sub.wWeight = FW_BOLD;
   if (m.effect == CFE_UNDERLINE) sub.dwEffects = CFE_UNDERLINE, sub.crTextColor = RGB(200, 0, 0), sub.crBackColor = RGB(250, 250, 0);
   if (m.height) sub.yHeight = m.height;
+  if (m.face) wcscpy(sub.szFaceName, m.face);
   for (const auto& r : lowered) formats.SetChar(r.first, r.second, sub);
   PARAFORMAT2 pf = formats.DefaultPara();
   pf.wAlignment = m.align;
@@ -345,6 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
                             0, 2},
                       Mixed{"oneLineSpacedByMultiple", {L"word ", L"w ", L"12, "}, -1, true, L"", L"", PFA_RIGHT, 12, CFE_UNDERLINE,
                             200, 5},
+                      // Words of other faces, on the line's one baseline.
+                      Mixed{"oneLineOfFaces", {L"word ", L"Ay ", L"12, ", L"\u05D0\u05D1 "}, -1, true, L"", L"", PFA_LEFT, 20,
+                            CFE_BOLD, 0, 0, L"DejaVu Serif"},
+                      Mixed{"oneLineOfIdeographsInFaces", {L"\u4E0B\u8F7D ", L"word ", L"\u4E2D, ", L"12 "}, -1, true, L"",
+                            L"\u6587 ", PFA_CENTER, 3, CFE_SUPERSCRIPT, 260, 0, L"DejaVu Serif"},
+                      Mixed{"rightToLeftLineOfFaces", {L"\u05D0\u05D1\u05D2 ", L"word\t", L"(x) ", L"\u05D3 "}, -1, true, L"",
+                            L"\u05D4 ", PFA_RIGHT, 20, CFE_UNDERLINE, 260, 0, L"DejaVu Sans Mono"},
                       // Spaced lines parted by paragraph separators: each baseline the line's height
                       // times the spacing under the one before, summed in float as pango sums them.
                       Mixed{"separatedLinesSpaced", {L"word ", L"w ", L"Ay ", L"12, ", L"\u4E0B\u8F7D "}, -1, true,
