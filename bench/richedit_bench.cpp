@@ -71,9 +71,10 @@ enum Kind {
   kTwoIsolates, kEmbeddingOpen, kIsolateOpen, kBrackets64, kWordIsolates, kTabbedLines, kNoSize,
   // Unwrapped lines of one paragraph, a paragraph separator between them; right-to-left words
   // with tabs in one line (the first word left to right, or right to left), and in two lines
-  // parted by a paragraph separator; one line spaced one and a half lines, and two.
+  // parted by a paragraph separator; one line spaced one and a half lines, and two; two lines
+  // parted by a line break.
   kSeparatorLine, kRightToLeftTabsLine, kRightToLeftFirstTabsLine, kRightToLeftSeparatorLine, kSpacedLine,
-  kSpacedSeparatorLine, kKinds
+  kSpacedSeparatorLine, kBrokenLine, kKinds
 };
 const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL letter", "justified Chinese",
                                   "justified Japanese", "justified Thai", "justified word", "Chinese with Hebrew",
@@ -82,7 +83,7 @@ const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL let
                                   "raised line", "RTL line", "tabs line", "two isolates", "embedding open",
                                   "isolate open", "64 brackets", "word isolates", "tabbed lines", "no size",
                                   "U+2029 line", "RTL tabs line", "RTL first tabs line", "RTL U+2029 line",
-                                  "spaced line", "spaced U+2029 line"};
+                                  "spaced line", "spaced U+2029 line", "line break line"};
 
 enum Host { kWrapped, kAcross, kUnsized };
 Host HostOf(Kind kind) {
@@ -174,6 +175,7 @@ std::string Runs(int runs, Kind kind) {
     if (i == runs / 2 &&
         (kind == kSeparator || kind == kSeparatorLine || kind == kRightToLeftSeparatorLine || kind == kSpacedSeparatorLine))
       doc += U(0x2029);
+    if (i == runs / 2 && kind == kBrokenLine) doc += "\\line ";
     doc += Word(i, kind);
   }
   if (kind == kBracketed) doc += ")";

@@ -70,6 +70,10 @@ bool IsRightToLeft(wchar_t c) {
 bool StartsLine(const std::wstring& text, LONG start, LONG cp) {
   return cp == 0 || text[size_t(start + cp - 1)] == kParagraphSeparator;
 }
+// Or one of its lines, after a line break too.
+bool NewLine(const std::wstring& text, LONG start, LONG cp) {
+  return StartsLine(text, start, cp) || text[size_t(start + cp - 1)] == kLineSeparator;
+}
 constexpr wchar_t kWordJoiner = 0x2060;     // nothing at all, to start a piece in the paragraph's font
 constexpr wchar_t kEmbedding = 0x202A, kPopFormat = 0x202C;
 // Pango places in int units: a piece is kept within an eighth of their range (pixels).
@@ -734,7 +738,11 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
   for (LONG i = from; i < to; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
-    if (c == L'\n' || c == 0x000C || c == 0x0085 || c == kLineSeparator)
+    if (c == L'\n' || c == 0x000C || c == 0x0085) return false;
+    // A line break in left-to-right text starts a line of the same paragraph of pango's (a
+    // piece that starts there continues the text before it, on a line after its own break).
+    if (c == kLineSeparator && (close || bidi.Rtl() || NewLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
+                                text_[size_t(i) + 1] == kParagraphSeparator || text_[size_t(i) + 1] == kLineSeparator))
       return false;
     // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
     // of the direction of its first letter (not of the line before: a piece would not know it).
@@ -747,14 +755,15 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
 
 // A piece across ends where the font changes (pango shapes no glyphs over such a change), or
 // after a blank that no kerning crosses, half a piece's characters or more on, or after a
-// paragraph separator; after an edit, where an old piece after the change starts, so the rest
-// is taken over.
+// paragraph separator or line break; after an edit, where an old piece after the change
+// starts, so the rest is taken over.
 LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line,
                                const Reuse* reuse) const {
   LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
-  const auto separator = std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, kParagraphSeparator);
+  const auto separator = std::find_if(text_.begin() + p.start + from, text_.begin() + p.start + to,
+                                      [](wchar_t c) { return c == kParagraphSeparator || c == kLineSeparator; });
   if (separator != text_.begin() + p.start + to) return LONG(separator - text_.begin()) - p.start + 1;
-  auto ends = [&](LONG at) { return at >= p.length || StartsLine(text_, p.start, at); };
+  auto ends = [&](LONG at) { return at >= p.length || NewLine(text_, p.start, at); };
   // The first piece of a line holds the first letter of a script (one after its text would stand on its line).
   while (StartsLine(text_, p.start, from) && !ends(to) && NextLetter(p, from, to, false, ScriptContext())) ++to;
   if (reuse && reuse->after && reuse->after->across && to < p.length) {
@@ -779,7 +788,7 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, 
 // above the paragraph's level reaches over a letter of the paragraph's direction outside any
 // embedding, override or isolate (which stays at that level).
 bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const {
-  if (StartsLine(text_, p.start, cp)) return true;
+  if (NewLine(text_, p.start, cp)) return true;
   const wchar_t c = text_[size_t(p.start + cp)];
   const int script = int(g_unichar_get_script(gunichar(c)));
   if (script <= G_UNICODE_SCRIPT_INHERITED || BaselineOf(script) != BaselineOf(line.script) ||
@@ -794,7 +803,7 @@ bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLin
 // The line of pieces across that starts at `from`, the `index`th of its paragraph.
 RichTextLayout::AcrossLine RichTextLayout::LineFrom(const Paragraph& p, LONG from, int index) const {
   AcrossLine line{from, int(G_UNICODE_SCRIPT_COMMON), index, p.bidi && p.bidi->RightToLeftAt(from)};
-  for (LONG i = from; i < p.length && text_[size_t(p.start + i)] != kParagraphSeparator; ++i) {
+  for (LONG i = from; i < p.length && !NewLine(text_, p.start, i + 1); ++i) {
     const int script = int(g_unichar_get_script(gunichar(text_[size_t(p.start + i)])));
     if (script > G_UNICODE_SCRIPT_INHERITED) {
       line.script = script;
@@ -881,7 +890,7 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     for (; held + 1 < old.size() && old[held].textTo <= reuse->same; ++held) {
       const Piece& piece = old[held];
       const bool continued = !StartsLine(text_, p.start, piece.textFrom);
-      if (!continued && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase);
+      if (NewLine(text_, p.start, piece.textFrom) && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase);
       if (!Apart(p, bidi, line, piece.textTo) || piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
           g_unichar_get_script(gunichar(piece.next)) !=
               g_unichar_get_script(gunichar(NextLetter(p, piece.textFrom, piece.textTo, continued, piece.scripts))))
@@ -900,8 +909,8 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     for (; scriptsAt < from; ++scriptsAt)
       if (scripts.Step(text_[size_t(p.start + scriptsAt)]), text_[size_t(p.start + scriptsAt)] == kParagraphSeparator)
         scripts = ScriptContext();
-    const bool continued = !StartsLine(text_, p.start, from);
-    if (!continued && from > 0) x = 0, line = LineFrom(p, from, line.index + 1);
+    const bool continued = !StartsLine(text_, p.start, from), broken = continued && NewLine(text_, p.start, from);
+    if (NewLine(text_, p.start, from) && from > 0) x = 0, line = LineFrom(p, from, line.index + 1);
     if (TakeOverAcross(p, bidi, reuse, from, scripts, x, line)) {
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
@@ -911,21 +920,22 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       continue;
     }
     const LONG to = AcrossEnd(p, from, bidi, line, reuse);
-    const bool tabbed = continued && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
-                                         text_.begin() + p.start + to;
+    const bool tabbed = continued && !broken && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
+                                                    text_.begin() + p.start + to;
     // (pango measures tab stops from a line's start less a positive indent, in either direction:
     // a right-to-left line's first piece stands that far left of its start, not right)
     const int64_t indent = std::max(0, Pixels(pf.dxStartIndent) - Pixels(pf.dxStartIndent + pf.dxOffset)) * PANGO_SCALE;
     const int64_t along = x + (line.rtl ? 2 * indent : 0);
     Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, tabbed ? int(std::max<int64_t>(1, along)) : 0);
     PangoLayout* pl = piece.layout->Get();
-    if (continued) pango_layout_set_indent(pl, 0);  // only a line's start is indented
-    // The line kept is its text's (a paragraph separator at its end starts an empty one).
-    piece.endLine = pango_layout_get_line_count(pl) - (to < p.length && StartsLine(text_, p.start, to));
+    if (continued && !broken) pango_layout_set_indent(pl, 0);  // only a line's start is indented
+    // The line kept is its text's (a paragraph separator at its end starts an empty one, a line
+    // break one of a mark).
+    piece.endLine = pango_layout_get_line_count(pl) - (to < p.length && NewLine(text_, p.start, to));
     piece.firstLine = piece.endLine - 1;
     piece.lineBase = line.index;
     SealAcross(piece, bidi.Rtl(), line.rtl);
-    piece.along = continued ? int(x - piece.left) : 0;
+    piece.along = continued && !broken ? int(x - piece.left) : 0;
     x = piece.right + piece.along;
     p.pieces.push_back(std::move(piece));
     from = to;
@@ -1000,7 +1010,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
           g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, continued, before))))
     return 0;
   // Those on its line move along; the lines after it start where they did.
-  const int64_t move = continued ? x - (it->left + it->along) : 0;
+  const int64_t move = !NewLine(text_, p.start, at) ? x - (it->left + it->along) : 0;
   const int first = it->lineBase;
   // A piece holding a tab measures its stop from where the line before it ends: moved along,
   // by other than whole tab intervals (text that pushed a tab to its next stop moves the rest
@@ -1681,6 +1691,9 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   // goes on up to its next letter, in their font: pango gives blanks and marks that start a run
   // the font of the first letter after them in that run, which may be this one.
   if (!last && bidi.Trail(to)) part += bidi.Trail(to);
+  // A line a break ends is not its layout's last: pango places a point past its end before the
+  // break, as on a line before a paragraph separator.
+  if (!last && p.across && text_[size_t(p.start + to - 1)] == kLineSeparator) part += kWordJoiner;
   const std::wstring goesOn = Follows(p, to) ? text_.substr(size_t(p.start + to), size_t(GoesOn(p, to) - to)) : L"";
   part += goesOn;
   if (!continued && next && (goesOn.empty() || goesOn.back() != next)) part += next;

@@ -292,6 +292,7 @@ class RichTextLayout {
   static int64_t HitBoundary(int64_t aboveBottom, int64_t top);
   LONG CpIn(const Paragraph& p, const Piece& piece, int byte) const;
   void DrawPiece(cairo_t* cr, double px, double py, const Piece& piece, double clipTop, double clipBottom) const;
+  void DrawBackgrounds(cairo_t* cr, double px, double py, const Paragraph& p, const Piece& piece) const;
   void DrawSelection(cairo_t* cr, double px, double py, const Paragraph& p, LONG selFrom, LONG selTo,
                      COLORREF highlight, COLORREF highlightText, double clipTop, double clipBottom) const;
 

@@ -245,6 +245,33 @@ void RichTextLayout::DrawPiece(cairo_t* cr, double px, double py, const Piece& p
   cairo_restore(cr);
 }
 
+// Pango draws each run's background as high as its line: a piece across holds only a part of
+// its line, so the backgrounds of its runs are drawn first from the whole line's top to its
+// bottom (pango draws them again over that, as high as the piece's own part).
+void RichTextLayout::DrawBackgrounds(cairo_t* cr, double px, double py, const Paragraph& p, const Piece& piece) const {
+  if (!p.across || (piece.dy + piece.baseline - piece.ascent == piece.above &&
+                    piece.dy + piece.baseline + piece.descent == piece.below))
+    return;
+  PangoLayoutLine* line = pango_layout_get_line_readonly(piece.layout->Get(), piece.firstLine);
+  const LONG begin = p.start + piece.textFrom, end = p.start + piece.textTo;
+  for (LONG cp = begin, next = 0; cp < end; cp = next) {
+    next = formats_.RunEnd(cp, end);
+    const CHARFORMAT2W& cf = formats_.CharAt(cp);
+    if (cf.dwEffects & CFE_AUTOBACKCOLOR) continue;
+    int* ranges = nullptr;
+    int count = 0;
+    pango_layout_line_get_x_ranges(line, piece.bytes[size_t(cp - begin)], piece.bytes[size_t(next - begin)], &ranges, &count);
+    for (int i = 0; i < count; ++i)
+      cairo_rectangle(cr, px + (ranges[2 * i] + piece.dx) / double(PANGO_SCALE), py + double(piece.above) / PANGO_SCALE,
+                      (ranges[2 * i + 1] - ranges[2 * i]) / double(PANGO_SCALE),
+                      double(piece.below - piece.above) / PANGO_SCALE);
+    g_free(ranges);
+    cairo_set_source_rgb(cr, GetRValue(cf.crBackColor) / 255.0, GetGValue(cf.crBackColor) / 255.0,
+                         GetBValue(cf.crBackColor) / 255.0);
+    cairo_fill(cr);
+  }
+}
+
 void RichTextLayout::Draw(cairo_t* cr, double x, double y, LONG selFrom, LONG selTo, COLORREF highlight,
                           COLORREF highlightText) const {
   // Only what the clip lets through is drawn: a long paragraph is seen a screen at a time.
@@ -258,7 +285,11 @@ void RichTextLayout::Draw(cairo_t* cr, double x, double y, LONG selFrom, LONG se
     const Paragraph& p = paragraphs_[i];
     const double px = x + p.x, py = y + p.y;
     if (py + p.total < clipTop || py > clipBottom) continue;
-    for (const Piece& piece : p.pieces) DrawPiece(cr, px, py, piece, clipTop, clipBottom);
+    for (const Piece& piece : p.pieces) {
+      if (!Shown(py, piece.above, piece.below, clipTop, clipBottom)) continue;
+      DrawBackgrounds(cr, px, py, p, piece);
+      DrawPiece(cr, px, py, piece, clipTop, clipBottom);
+    }
     const LONG from = std::max(selFrom, p.start), to = std::min(selTo, p.start + p.length);
     if (from >= to) continue;
     DrawSelection(cr, px, py, p, from, to, highlight, highlightText, clipTop, clipBottom);

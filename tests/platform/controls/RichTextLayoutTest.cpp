@@ -354,6 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
                             L"\u6587 ", PFA_CENTER, 3, CFE_SUPERSCRIPT, 260, 0, L"DejaVu Serif"},
                       Mixed{"rightToLeftLineOfFaces", {L"\u05D0\u05D1\u05D2 ", L"word\t", L"(x) ", L"\u05D3 "}, -1, true, L"",
                             L"\u05D4 ", PFA_RIGHT, 20, CFE_UNDERLINE, 260, 0, L"DejaVu Sans Mono"},
+                      // Lines parted by line breaks: lines of one paragraph of pango's.
+                      Mixed{"brokenLines", {L"word ", L"w\t", L"12, ", L"(x) "}, -1, true, L"\x000Bthree four", L"one two\x000B",
+                            PFA_LEFT, 20, CFE_BOLD, 260},
+                      Mixed{"brokenLinesSpaced", {L"word ", L"\u4E0B\u8F7D ", L"Ay "}, -1, true, L"\x000Bw\u2029x\x000By", L"",
+                            PFA_CENTER, 20, CFE_SUPERSCRIPT, 0, 2},
                       // Spaced lines parted by paragraph separators: each baseline the line's height
                       // times the spacing under the one before, summed in float as pango sums them.
                       Mixed{"separatedLinesSpaced", {L"word ", L"w ", L"Ay ", L"12, ", L"\u4E0B\u8F7D "}, -1, true,
@@ -744,6 +749,9 @@ TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
                          // Unwrapped lines of both directions, indented as each paragraph's first (a
                          // tab's stop too, in either direction)
                          Row{L"ab cd\tef gh ij\tkl mn op\tqr st uv\twx", {Run{0, 9, 300, CFE_BOLD}}, -1, PFA_LEFT, 480, -240},
+                         // (after a line break, as a paragraph's later lines)
+                         Row{L"ab cd\tef gh\x000Bij\tkl mn\x000Bop qr\tst uv wx", {Run{0, 9, 300, CFE_BOLD}}, -1, PFA_LEFT, 480, 360},
+                         Row{L"ab cd\tef gh\x000Bij\tkl mn\x000Bop qr\tst uv wx", {Run{3, 19, 300, 0}}, -1, PFA_LEFT, 480, -240},
                          Row{L"\u05D0\u05D1 \u05D2 w\u2029x y \u05D3 z\u2029\u05D4 1, \u05D5\u2029\u05D0 \u05D1 \u05D2\tw",
                              {Run{0, 9, 300, CFE_BOLD}}, -1, PFA_LEFT, 480, -240},
                          // An Arabic letter mark is a letter of a script and a font to pango: tabs and
