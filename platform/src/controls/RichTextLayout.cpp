@@ -739,10 +739,12 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
     if (c == L'\n' || c == 0x000C || c == 0x0085) return false;
-    // A line break in left-to-right text starts a line of the same paragraph of pango's (a
-    // piece that starts there continues the text before it, on a line after its own break).
-    if (c == kLineSeparator && (close || bidi.Rtl() || NewLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
-                                text_[size_t(i) + 1] == kParagraphSeparator || text_[size_t(i) + 1] == kLineSeparator))
+    // A line break starts a line of the same paragraph of pango's: a piece that starts there
+    // continues the text before it, on a line after its own break (the marks carrying the bidi
+    // state to it).
+    if (c == kLineSeparator &&
+        (close || NewLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator ||
+         text_[size_t(i) + 1] == kLineSeparator || !bidi.Cut(i + 1 - p.start) || !bidi.End(i + 1 - p.start)))
       return false;
     // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
     // of the direction of its first letter (not of the line before: a piece would not know it).
@@ -922,10 +924,9 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     const LONG to = AcrossEnd(p, from, bidi, line, reuse);
     const bool tabbed = continued && !broken && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
                                                     text_.begin() + p.start + to;
-    // (pango measures tab stops from a line's start less a positive indent, in either direction:
-    // a right-to-left line's first piece stands that far left of its start, not right)
-    const int64_t indent = std::max(0, Pixels(pf.dxStartIndent) - Pixels(pf.dxStartIndent + pf.dxOffset)) * PANGO_SCALE;
-    const int64_t along = x + (line.rtl ? 2 * indent : 0);
+    // (pango measures tab stops from a line's start less the indent it stands at, in either
+    // direction: a right-to-left line's first piece stands that far left of its start, not right)
+    const int64_t along = x + (line.rtl ? 2 * LineIndent(p, pf, line.from) : 0);
     Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, tabbed ? int(std::max<int64_t>(1, along)) : 0);
     PangoLayout* pl = piece.layout->Get();
     if (continued && !broken) pango_layout_set_indent(pl, 0);  // only a line's start is indented
@@ -940,16 +941,22 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     p.pieces.push_back(std::move(piece));
     from = to;
   }
-  PlaceAcross(p, bidi);
+  PlaceAcross(p, pf, bidi);
+}
+
+// How far pango indents the line of pieces across that starts at `from`, pango units: by a
+// positive indent a line that starts one of its paragraphs, by a negative one a later line.
+int64_t RichTextLayout::LineIndent(const Paragraph& p, const PARAFORMAT2& pf, LONG from) const {
+  const int64_t indent = int64_t(Pixels(pf.dxStartIndent) - Pixels(pf.dxStartIndent + pf.dxOffset)) * PANGO_SCALE;
+  return std::max<int64_t>(0, StartsLine(text_, p.start, from) ? indent : -indent);
 }
 
 // Where the pieces across stand: along each line in its order, but from the right end of a
 // right-to-left line, each reversed whole as pango reverses the line; lowered to their line's
 // baseline, each line under the one before. Pango stands right-to-left lines at the right of
 // its layout's width, which for unwrapped lines is that of the widest line of either
-// direction; all lines are paragraph starts, indented by a positive indent (from the right, in
-// right-to-left ones).
-void RichTextLayout::PlaceAcross(Paragraph& p, const Bidi& bidi) {
+// direction, indented from the right.
+void RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
   struct Extent {
     size_t first, end;    // its pieces
     int64_t start, stop;  // along it
@@ -964,11 +971,10 @@ void RichTextLayout::PlaceAcross(Paragraph& p, const Bidi& bidi) {
     width = std::max(width, line.stop - line.start);
     lines.push_back(line);
   }
-  const int64_t indent = std::max(0, pango_layout_get_indent(p.pieces.front().layout->Get()));
   for (const Extent& line : lines)
     for (size_t k = line.first; k < line.end; ++k) {
       Piece& piece = p.pieces[k];
-      const int64_t start = width - (line.stop - line.start) - indent;
+      const int64_t start = width - (line.stop - line.start) - LineIndent(p, pf, p.pieces[line.first].textFrom);
       piece.dx = line.rtl ? int(start + line.stop - (piece.right + piece.along) - piece.left) : piece.along;
     }
   // Spaced, a line's baseline stands its height times the spacing under the one before's,

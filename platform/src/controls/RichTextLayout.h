@@ -271,7 +271,8 @@ class RichTextLayout {
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl, bool rtlFirst);
-  static void PlaceAcross(Paragraph& p, const Bidi& bidi);
+  int64_t LineIndent(const Paragraph& p, const PARAFORMAT2& pf, LONG from) const;
+  void PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
   static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;

@@ -359,6 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
                             PFA_LEFT, 20, CFE_BOLD, 260},
                       Mixed{"brokenLinesSpaced", {L"word ", L"\u4E0B\u8F7D ", L"Ay "}, -1, true, L"\x000Bw\u2029x\x000By", L"",
                             PFA_CENTER, 20, CFE_SUPERSCRIPT, 0, 2},
+                      Mixed{"brokenRightToLeftLines", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3\t", L"12, ", L"\u0644\u063A\u0629 "},
+                            -1, true, L"\x000B\u05D0 x\x000Bw \u05D1", L"\u05D4 \u05D5\x000B", PFA_LEFT, 20, CFE_BOLD, 260},
                       // Spaced lines parted by paragraph separators: each baseline the line's height
                       // times the spacing under the one before, summed in float as pango sums them.
                       Mixed{"separatedLinesSpaced", {L"word ", L"w ", L"Ay ", L"12, ", L"\u4E0B\u8F7D "}, -1, true,
@@ -752,6 +754,10 @@ TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
                          // (after a line break, as a paragraph's later lines)
                          Row{L"ab cd\tef gh\x000Bij\tkl mn\x000Bop qr\tst uv wx", {Run{0, 9, 300, CFE_BOLD}}, -1, PFA_LEFT, 480, 360},
                          Row{L"ab cd\tef gh\x000Bij\tkl mn\x000Bop qr\tst uv wx", {Run{3, 19, 300, 0}}, -1, PFA_LEFT, 480, -240},
+                         Row{L"\u05D0\u05D1 \u05D2\t\u05D3 \u05D4\x000B\u05D5\t\u05D0 w \u05D1\x000B\u05D2 \u05D3\tx \u05D4",
+                             {Run{3, 19, 300, 0}}, -1, PFA_LEFT, 480, 360},
+                         Row{L"\u05D0\u05D1 \u05D2\t\u05D3 \u05D4\x000B\u05D5\t\u05D0 w \u05D1\x000B\u05D2 \u05D3\tx \u05D4",
+                             {Run{3, 19, 300, 0}}, -1, PFA_LEFT, 480, -240},
                          Row{L"\u05D0\u05D1 \u05D2 w\u2029x y \u05D3 z\u2029\u05D4 1, \u05D5\u2029\u05D0 \u05D1 \u05D2\tw",
                              {Run{0, 9, 300, CFE_BOLD}}, -1, PFA_LEFT, 480, -240},
                          // An Arabic letter mark is a letter of a script and a font to pango: tabs and
