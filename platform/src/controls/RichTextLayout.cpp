@@ -1719,6 +1719,12 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   PangoAttrList* attrs = Attributes(p, piece, nullptr);
   pango_layout_set_attributes(pl, attrs);
   pango_attr_list_unref(attrs);
+  SetLook(pl, pf);
+  return piece;
+}
+
+// A paragraph format's indents, spacing, width and alignment, on a layout of its text.
+void RichTextLayout::SetLook(PangoLayout* pl, const PARAFORMAT2& pf) const {
   // Later lines start at start + offset; the nearer of the two is the paragraph's left.
   const int first = Pixels(pf.dxStartIndent), rest = Pixels(pf.dxStartIndent + pf.dxOffset);
   const int left = std::max(0, std::min(first, rest));
@@ -1738,7 +1744,6 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
                                                                 : PANGO_ALIGN_LEFT);
     pango_layout_set_justify(pl, pf.wAlignment == PFA_JUSTIFY);
   }
-  return piece;
 }
 
 // Whether a piece's text ending at `to` goes on with the letter there, after its trail (a piece

@@ -276,6 +276,7 @@ class RichTextLayout {
   static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
+  void SetLook(PangoLayout* pl, const PARAFORMAT2& pf) const;
   static bool Follows(const Paragraph& p, LONG to);
   wchar_t NextLetter(const Paragraph& p, LONG from, LONG to, bool continued, const ScriptContext& before) const;
   static void Seal(Piece& piece);
