@@ -687,7 +687,8 @@ void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) c
   // each, follow it.
   const bool pieces = split && !(bidi.Separated() && options_.wrapWidth <= 0);
   if (split && Across(p, pf, bidi, told ? reuse : nullptr)) {
-    LayOutAcross(p, pf, bidi, reuse);
+    // (lines spaced apart, one reaching below the next, are hit as one layout hits them only whole)
+    if (!LayOutAcross(p, pf, bidi, reuse)) p.across = false, LayOutWhole(p, pf);
   } else if (pieces && LayOutPieces(p, pf, bidi, reuse)) {
     // Unwrapped lines of a right-to-left paragraph stand at the right of its widest line, as
     // pango puts them at the right of the widest line of their layout: each piece is shifted
@@ -873,7 +874,7 @@ bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
   return apart;
 }
 
-void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const {
+bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const {
   p.across = true;
   ScriptContext scripts;
   LONG from = 0, scriptsAt = 0;
@@ -941,7 +942,7 @@ void RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     p.pieces.push_back(std::move(piece));
     from = to;
   }
-  PlaceAcross(p, pf, bidi);
+  return PlaceAcross(p, pf, bidi);
 }
 
 // How far pango indents the line of pieces across that starts at `from`, pango units: by a
@@ -955,8 +956,8 @@ int64_t RichTextLayout::LineIndent(const Paragraph& p, const PARAFORMAT2& pf, LO
 // right-to-left line, each reversed whole as pango reverses the line; lowered to their line's
 // baseline, each line under the one before. Pango stands right-to-left lines at the right of
 // its layout's width, which for unwrapped lines is that of the widest line of either
-// direction, indented from the right.
-void RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
+// direction, indented from the right. False where a line reaches below the next.
+bool RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
   struct Extent {
     size_t first, end;    // its pieces
     int64_t start, stop;  // along it
@@ -997,8 +998,11 @@ void RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi
       piece.top = a == 0 ? piece.above : HitBoundary(bottom, piece.above);
       piece.below = baseline + descent;
     }
+    // A point below a line's bottom but above one before hits that one, in one layout.
+    if (a > 0 && baseline + descent < bottom) return false;
     bottom = baseline + descent;
   }
+  return true;
 }
 
 // The old pieces across after the change from the one that starts at `at` here, on `line`,

@@ -255,7 +255,7 @@ class RichTextLayout {
   void Lower(const Paragraph& p, Piece& piece, int64_t baseline, int* ascent) const;
   LONG Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to) const;
   bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, const Reuse* reuse) const;
-  void LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
+  bool LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
   // A line of pieces across: where it starts, the script of its first run, its place in its paragraph.
   struct AcrossLine {
     LONG from;
@@ -272,7 +272,7 @@ class RichTextLayout {
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl, bool rtlFirst);
   int64_t LineIndent(const Paragraph& p, const PARAFORMAT2& pf, LONG from) const;
-  void PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
+  bool PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
   static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
