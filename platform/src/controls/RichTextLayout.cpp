@@ -686,7 +686,7 @@ void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) c
   // Unwrapped lines stand by the direction of their own bidi paragraph: pieces across, one line
   // each, follow it.
   const bool pieces = split && !(bidi.Separated() && options_.wrapWidth <= 0);
-  if (split && Across(p, pf, bidi, told ? reuse : nullptr)) {
+  if (split && Across(p, bidi, told ? reuse : nullptr)) {
     // (lines spaced apart, one reaching below the next, are hit as one layout hits them only whole)
     if (!LayOutAcross(p, pf, bidi, reuse)) p.across = false, LayOutWhole(p, pf);
   } else if (pieces && LayOutPieces(p, pf, bidi, reuse)) {
@@ -715,17 +715,15 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 
 // Whether a paragraph goes to pango in pieces across: unwrapped lines (tabs too: a piece
 // holding one starts with the width of the line before it, from which pango measures the
-// stop), spaced a line apart or more. Each paragraph separator starts a line, as a paragraph of
-// pango's own. Faces, sizes and rises may mix: pango's line reaches as high and as low as the
+// stop), spaced or not (pango spaces the lines of a layout: a line of one line stands as
+// unspaced, each piece too). Each paragraph separator starts a line, as a paragraph of pango's
+// own. Faces, sizes and rises may mix: pango's line reaches as high and as low as the
 // highest and lowest of its runs, each raised by its rise, and stands them all on its one
 // baseline, as the pieces are. Right-to-left text is cut where pango's order of the whole line
 // keeps all before the cut on one side of all after it (see Apart), not between isolates that
 // steer each other; the pieces of a right-to-left line stand from its right.
-bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, const Reuse* reuse) const {
+bool RichTextLayout::Across(const Paragraph& p, const Bidi& bidi, const Reuse* reuse) const {
   if (options_.wrapWidth > 0 || bidi.Checked()) return false;
-  // Pango spaces the lines of a layout by their fonts' height (a line of one line stands as
-  // unspaced, each piece too): closer than a line, they may reach over one another.
-  const bool close = pf.bLineSpacingRule == 5 && pf.dyLineSpacing < 20;
   // An edit after the first character of a paragraph that went across (holding right-to-left
   // text, or not holding it still) changes what follows only around it: the characters it put
   // in, and the ones beside it, which a paragraph separator reads.
@@ -744,12 +742,12 @@ bool RichTextLayout::Across(const Paragraph& p, const PARAFORMAT2& pf, const Bid
     // continues the text before it, on a line after its own break (the marks carrying the bidi
     // state to it).
     if (c == kLineSeparator &&
-        (close || NewLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator ||
+        (NewLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator ||
          text_[size_t(i) + 1] == kLineSeparator || !bidi.Cut(i + 1 - p.start) || !bidi.End(i + 1 - p.start)))
       return false;
     // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
     // of the direction of its first letter (not of the line before: a piece would not know it).
-    if (c == kParagraphSeparator && (close || StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
+    if (c == kParagraphSeparator && (StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
                                      text_[size_t(i) + 1] == kParagraphSeparator || bidi.Inherits(i + 1 - p.start)))
       return false;
   }

@@ -254,7 +254,7 @@ class RichTextLayout {
   static int64_t TopAfter(const Piece& before, const Piece& piece);
   void Lower(const Paragraph& p, Piece& piece, int64_t baseline, int* ascent) const;
   LONG Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to) const;
-  bool Across(const Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, const Reuse* reuse) const;
+  bool Across(const Paragraph& p, const Bidi& bidi, const Reuse* reuse) const;
   bool LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
   // A line of pieces across: where it starts, the script of its first run, its place in its paragraph.
   struct AcrossLine {

@@ -247,6 +247,7 @@ struct Mixed {
   LONG height = 0;  // of those words, twips (0: the others')
   BYTE spacing = 0;  // the paragraph's line spacing rule (5: a multiple of one and a half)
   const wchar_t* face = nullptr;  // of those words (none: the others')
+  LONG multiple = 30;             // twentieths of a line, by rule 5
 };
 
 class RichTextLayoutScripts : public ::testing::TestWithParam<Mixed> {
@@ -284,7 +285,7 @@ TEST_P(RichTextLayoutScripts, LinesTakeTheScriptsOfTheTextBefore) {
   PARAFORMAT2 pf = formats.DefaultPara();
   pf.wAlignment = m.align;
   pf.bLineSpacingRule = m.spacing;
-  pf.dyLineSpacing = m.spacing == 5 ? 30 : 0;
+  pf.dyLineSpacing = m.spacing == 5 ? m.multiple : 0;
   formats.SetPara(LONG(text.size()), pf);
   RichTextLayout::Options options;
   options.wrapWidth = m.width;
@@ -369,6 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
                             L"", PFA_CENTER, 20, CFE_BOLD, 0, 2},
                       Mixed{"separatedLinesSpacedByMultiple", {L"word ", L"w ", L"Ay ", L"12, "}, -1, true, L"\u2029w x y",
                             L"one\u2029", PFA_RIGHT, 20, CFE_UNDERLINE, 200, 5},
+                      // Closer than a line: lines reach over one another, the upper one keeps the
+                      // points of both.
+                      Mixed{"separatedLinesSpacedClose", {L"word ", L"w\x000B", L"Ay ", L"12, "}, -1, true, L"\u2029w x y",
+                            L"one\u2029", PFA_LEFT, 20, CFE_SUBSCRIPT, 300, 5, nullptr, 12},
                       // Of right-to-left words, cut where the line's order keeps each side apart.
                       Mixed{"oneLineRightToLeft", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"12, ", L"(x) ", L"\u0627\u0661,2 "},
                             -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
@@ -730,6 +735,7 @@ TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
     LONG indent = 0, offset = 0, right = 0;
     BYTE rule = 0;  // of line spacing
     int piece = 2;  // chars, besides the sizes every row is cut in
+    LONG spacing = 0;  // twentieths of a line, by rule 5
   };
   const std::vector<Run> large = {Run{0, 1000, 480, 0}};
   Fixture f;
@@ -760,6 +766,10 @@ TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
                              {Run{3, 19, 300, 0}}, -1, PFA_LEFT, 480, -240},
                          Row{L"\u05D0\u05D1 \u05D2 w\u2029x y \u05D3 z\u2029\u05D4 1, \u05D5\u2029\u05D0 \u05D1 \u05D2\tw",
                              {Run{0, 9, 300, CFE_BOLD}}, -1, PFA_LEFT, 480, -240},
+                         // Spaced closer than a line: lines reach over one another, the upper one
+                         // keeps the points of both
+                         Row{L"ab c\u2029de f\u2029gh i\x000Bjk l\u2029mn o", {Run{0, 5, 420, CFE_SUBSCRIPT}, Run{5, 10, 240, 0}},
+                             -1, PFA_LEFT, 0, 0, 0, 5, 2, 9},
                          // An Arabic letter mark is a letter of a script and a font to pango: tabs and
                          // marks before the one a piece ends with took its font, those after the one
                          // that leads a piece its script
@@ -781,6 +791,7 @@ TEST(RichTextLayoutPieces, TextAroundAPieceResolvesItAsInOneLayout) {
     PARAFORMAT2 pf = formats.DefaultPara();
     pf.wAlignment = row.align, pf.dxStartIndent = row.indent, pf.dxOffset = row.offset, pf.dxRightIndent = row.right;
     pf.bLineSpacingRule = row.rule;
+    pf.dyLineSpacing = row.spacing;
     formats.SetPara(LONG(text.size()), pf);
     RichTextLayout::Options options;
     options.wrapWidth = row.width;
