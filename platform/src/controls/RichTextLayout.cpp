@@ -733,7 +733,7 @@ bool RichTextLayout::Across(const Paragraph& p, const Bidi& bidi, const Reuse* r
     to = std::min(to, p.start + reuse->at + reuse->inserted + 1);
   }
   Touched(size_t(to - from));
-  if (bidi.Inherits(from - p.start)) return false;
+  if (bidi.Inherits(0)) return false;  // (a first line of no strong letter takes the direction of the first one after it)
   for (LONG i = from; i < to; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
@@ -746,9 +746,9 @@ bool RichTextLayout::Across(const Paragraph& p, const Bidi& bidi, const Reuse* r
          text_[size_t(i) + 1] == kLineSeparator || !bidi.Cut(i + 1 - p.start) || !bidi.End(i + 1 - p.start)))
       return false;
     // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
-    // of the direction of its first letter (not of the line before: a piece would not know it).
+    // of the direction of its first letter, or of the line before's (given by a mark).
     if (c == kParagraphSeparator && (StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
-                                     text_[size_t(i) + 1] == kParagraphSeparator || bidi.Inherits(i + 1 - p.start)))
+                                     text_[size_t(i) + 1] == kParagraphSeparator))
       return false;
   }
   return true;

@@ -162,8 +162,9 @@ class RichTextLayout::Bidi {
     if (!rtl_) return lead;
     // A first piece takes the paragraph's direction from its own first strong letter, or from
     // its trail, the mark of the paragraph's first one (a mark of its own would stand on its
-    // first line, in a font of its own).
-    if (!continued) return lead;
+    // first line, in a font of its own); one that starts a later bidi paragraph of no strong
+    // letter, from the mark of the direction it takes from the one before.
+    if (!continued) return from > 0 && Inherits(from) ? std::wstring(1, base_[size_t(from)]) : lead;
     if (base_[size_t(from)]) lead += base_[size_t(from)];
     // Then the embeddings, overrides and isolates open there, outermost first.
     const size_t at = lead.size();

@@ -392,6 +392,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Mixed{"separatedLinesOfBothDirections",
                             {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u2029\u05D3 ", L"12, ", L"\u2029w ", L"\u0644\u063A\u0629\t"},
                             -1, true, L"", L"\u05D4 ", PFA_LEFT, 20, CFE_BOLD},
+                      // (a line of no letter takes the direction of the one before, which a mark gives its piece)
+                      Mixed{"separatedLinesOfNoLetter", {L"\u05D0\u05D1 ", L"w ", L"\u2029(1, 2) ", L"3 - 4 ", L"\u2029\u05D2 x "},
+                            -1, true, L"", L"\u05D4 ", PFA_LEFT, 20, CFE_BOLD},
                       Mixed{"separatedRightToLeftLines", {L"\u05D0\u05D1\u05D2 ", L"(x) ", L"\u2029\u05D3\t", L"5% "}, -1, false,
                             L"", L"\u05D4 ", PFA_RIGHT, 20},
                       Mixed{"oneLineRightToLeftRaised", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"5% ", L"[x] "}, -1, true,
