@@ -715,9 +715,9 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 
 // Whether a paragraph goes to pango in pieces across: unwrapped lines (tabs too: a piece
 // holding one starts with the width of the line before it, from which pango measures the
-// stop), spaced or not (pango spaces the lines of a layout: a line of one line stands as
-// unspaced, each piece too). Each paragraph separator starts a line, as a paragraph of pango's
-// own. Faces, sizes and rises may mix: pango's line reaches as high and as low as the
+// stop) in one face, spaced or not (pango spaces the lines of a layout: a line of one line stands
+// as unspaced, each piece too). Each paragraph separator starts a line, as a paragraph of
+// pango's own. Sizes and rises may mix: pango's line reaches as high and as low as the
 // highest and lowest of its runs, each raised by its rise, and stands them all on its one
 // baseline, as the pieces are. Right-to-left text is cut where pango's order of the whole line
 // keeps all before the cut on one side of all after it (see Apart), not between isolates that
@@ -733,7 +733,15 @@ bool RichTextLayout::Across(const Paragraph& p, const Bidi& bidi, const Reuse* r
     to = std::min(to, p.start + reuse->at + reuse->inserted + 1);
   }
   Touched(size_t(to - from));
-  if (bidi.Inherits(0)) return false;  // (a first line of no strong letter takes the direction of the first one after it)
+  if (bidi.Inherits(0)) return false;
+  const CHARFORMAT2W& first = formats_.CharAt(p.start);
+  std::vector<uint32_t> fit;  // entries found to fit
+  for (LONG cp = from, end = to; cp < end; cp = RunEnd(formats_, cp, end)) {
+    const uint32_t entry = formats_.EntryAt(cp);
+    if (std::find(fit.begin(), fit.end(), entry) != fit.end()) continue;
+    if (wcsncmp(formats_.Entry(entry).szFaceName, first.szFaceName, LF_FACESIZE) != 0) return false;
+    if (fit.size() < 16) fit.push_back(entry);
+  }  // (a first line of no strong letter takes the direction of the first one after it)
   for (LONG i = from; i < to; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
@@ -743,7 +751,8 @@ bool RichTextLayout::Across(const Paragraph& p, const Bidi& bidi, const Reuse* r
     // state to it).
     if (c == kLineSeparator &&
         (NewLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator ||
-         text_[size_t(i) + 1] == kLineSeparator || !bidi.Cut(i + 1 - p.start) || !bidi.End(i + 1 - p.start)))
+         text_[size_t(i) + 1] == kLineSeparator || !bidi.Cut(i + 1 - p.start) || !bidi.End(i + 1 - p.start) ||
+         !OwnFont(text_[size_t(i) + 1])))  // (a blank or tab after a break takes the font of the text before it)
       return false;
     // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
     // of the direction of its first letter, or of the line before's (given by a mark).

@@ -246,8 +246,7 @@ struct Mixed {
   DWORD effect = CFE_SUBSCRIPT;
   LONG height = 0;  // of those words, twips (0: the others')
   BYTE spacing = 0;  // the paragraph's line spacing rule (5: a multiple of one and a half)
-  const wchar_t* face = nullptr;  // of those words (none: the others')
-  LONG multiple = 30;             // twentieths of a line, by rule 5
+  LONG multiple = 30;  // twentieths of a line, by rule 5
 };
 
 class RichTextLayoutScripts : public ::testing::TestWithParam<Mixed> {
@@ -280,7 +279,6 @@ TEST_P(RichTextLayoutScripts, LinesTakeTheScriptsOfTheTextBefore) {
   if (m.effect == CFE_BOLD) sub.dwEffects = CFE_BOLD, sub.wWeight = FW_BOLD;
   if (m.effect == CFE_UNDERLINE) sub.dwEffects = CFE_UNDERLINE, sub.crTextColor = RGB(200, 0, 0), sub.crBackColor = RGB(250, 250, 0);
   if (m.height) sub.yHeight = m.height;
-  if (m.face) wcscpy(sub.szFaceName, m.face);
   for (const auto& r : lowered) formats.SetChar(r.first, r.second, sub);
   PARAFORMAT2 pf = formats.DefaultPara();
   pf.wAlignment = m.align;
@@ -348,13 +346,6 @@ INSTANTIATE_TEST_SUITE_P(
                             0, 2},
                       Mixed{"oneLineSpacedByMultiple", {L"word ", L"w ", L"12, "}, -1, true, L"", L"", PFA_RIGHT, 12, CFE_UNDERLINE,
                             200, 5},
-                      // Words of other faces, on the line's one baseline.
-                      Mixed{"oneLineOfFaces", {L"word ", L"Ay ", L"12, ", L"\u05D0\u05D1 "}, -1, true, L"", L"", PFA_LEFT, 20,
-                            CFE_BOLD, 0, 0, L"DejaVu Serif"},
-                      Mixed{"oneLineOfIdeographsInFaces", {L"\u4E0B\u8F7D ", L"word ", L"\u4E2D, ", L"12 "}, -1, true, L"",
-                            L"\u6587 ", PFA_CENTER, 3, CFE_SUPERSCRIPT, 260, 0, L"DejaVu Serif"},
-                      Mixed{"rightToLeftLineOfFaces", {L"\u05D0\u05D1\u05D2 ", L"word\t", L"(x) ", L"\u05D3 "}, -1, true, L"",
-                            L"\u05D4 ", PFA_RIGHT, 20, CFE_UNDERLINE, 260, 0, L"DejaVu Sans Mono"},
                       // Lines parted by line breaks: lines of one paragraph of pango's.
                       Mixed{"brokenLines", {L"word ", L"w\t", L"12, ", L"(x) "}, -1, true, L"\x000Bthree four", L"one two\x000B",
                             PFA_LEFT, 20, CFE_BOLD, 260},
@@ -373,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Closer than a line: lines reach over one another, the upper one keeps the
                       // points of both.
                       Mixed{"separatedLinesSpacedClose", {L"word ", L"w\x000B", L"Ay ", L"12, "}, -1, true, L"\u2029w x y",
-                            L"one\u2029", PFA_LEFT, 20, CFE_SUBSCRIPT, 300, 5, nullptr, 12},
+                            L"one\u2029", PFA_LEFT, 20, CFE_SUBSCRIPT, 300, 5, 12},
                       // Of right-to-left words, cut where the line's order keeps each side apart.
                       Mixed{"oneLineRightToLeft", {L"\u05D0\u05D1\u05D2 ", L"word ", L"\u05D3 ", L"12, ", L"(x) ", L"\u0627\u0661,2 "},
                             -1, true, L"", L"w ", PFA_LEFT, 12, CFE_BOLD},
