@@ -807,7 +807,7 @@ bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLin
     return false;
   const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c));
   return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) &&
-                         (line.rtl ? type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL : type == FRIBIDI_TYPE_LTR));
+                         (line.rtl ? IsRightToLeft(c) : type == FRIBIDI_TYPE_LTR));
 }
 
 // The line of pieces across that starts at `from`, the `index`th of its paragraph.

@@ -64,8 +64,7 @@ void RichTextLayout::Bidi::Bases() {
   auto first = [&](LONG from, LONG end) {
     for (LONG i = from; i < end; ++i) {
       const FriBidiCharType t = types_[size_t(i)];
-      if (Mark(t) || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO)
-        return FRIBIDI_IS_RTL(t) ? kRightToLeftMark : kLeftToRightMark;
+      if (Directs(t)) return FRIBIDI_IS_RTL(t) ? kRightToLeftMark : kLeftToRightMark;
     }
     return wchar_t(0);
   };

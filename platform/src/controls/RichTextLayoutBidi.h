@@ -39,6 +39,11 @@ inline wchar_t Mark(FriBidiCharType type) {
                                     : 0;
 }
 
+// What pango takes a bidi paragraph's direction from: its first strong letter, embedding or override.
+inline bool Directs(FriBidiCharType t) {
+  return Mark(t) || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO;
+}
+
 // A strong letter or a number: what the neutrals beside a bracket pair resolve by.
 inline bool Steers(FriBidiCharType type) { return Mark(type) || type == FRIBIDI_TYPE_EN || type == FRIBIDI_TYPE_AN; }
 
@@ -47,6 +52,7 @@ inline bool Steers(FriBidiCharType type) { return Mark(type) || type == FRIBIDI_
 // Inside the layout's own files these read as plain names.
 using richtext::kLeftToRightMark;
 using richtext::kRightToLeftMark;
+using richtext::Directs;
 using richtext::Mark;
 using richtext::ParagraphBreak;
 using richtext::RightToLeft;
@@ -141,12 +147,8 @@ class RichTextLayout::Bidi {
   bool RightToLeftAt(LONG i) const { return rtl_ && base_[size_t(i)] == kRightToLeftMark; }
   bool Inherits(LONG i) const {
     if (!rtl_ || !separated_) return false;
-    for (LONG k = starts_[size_t(i)], end = ends_[size_t(i)]; k < end; ++k) {
-      const FriBidiCharType t = types_[size_t(k)];
-      if (Mark(t) || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRO || t == FRIBIDI_TYPE_RLO)
-        return false;
-    }
-    return true;
+    const auto begin = types_.begin() + starts_[size_t(i)], end = types_.begin() + ends_[size_t(i)];
+    return std::none_of(begin, end, Directs);
   }
   // Whether a piece may start at `from` (on a line starting there), and end at `to`.
   bool Cut(LONG from) const { return !rtl_ || cut_[size_t(from)]; }
