@@ -275,7 +275,6 @@ RichTextLayout::RichTextLayout(std::wstring shown, const TextFormats& formats, c
   Touched(text_.size() + size_t(formats_.Size()));  // copied
   // Room for the edits that take this text over.
   text_.reserve(text_.size() + text_.size() / 8);
-  formats_.Reserve(formats_.Size());
   Prepare(0, LONG(text_.size()));
   Previous was;
   if (previous && Alike(*previous)) {
@@ -300,8 +299,13 @@ RichTextLayout::RichTextLayout(RichTextLayout& previous, Edit edit, const std::w
     was.told = true;
     was.same = edit.from;
     was.sameEnd = was.size - edit.oldTo;
-    const std::vector<uint32_t>& entries = previous.formats_.EntryList();
-    was.removed.assign(entries.begin() + edit.from, entries.begin() + edit.oldTo);
+    was.removed.clear();
+    for (LONG cp = edit.from; cp < edit.oldTo;) {
+      const TextFormats::Span span = previous.formats_.SpanAt(cp);
+      const LONG to = std::min(span.to, edit.oldTo);
+      was.removed.insert(was.removed.end(), size_t(to - cp), span.entry);
+      cp = to;
+    }
     was.cut = previous.text_.substr(size_t(edit.from), size_t(edit.oldTo - edit.from));
   }
   Start(was);
@@ -359,11 +363,14 @@ void RichTextLayout::Prepare(LONG from, LONG to) {
 RichTextLayout::Edit RichTextLayout::Tightened(const RichTextLayout& previous, Edit edit, const std::wstring& source,
                                                const TextFormats& formats, const Options& options) {
   const std::wstring& old = previous.text_;
-  const std::vector<uint32_t>&ea = formats.EntryList(), &eb = previous.formats_.EntryList();
+  const TextFormats& fb = previous.formats_;
+  TextFormats::Span sa{0, 1, 0}, sb{0, 1, 0};  // the runs last read, in each
   auto alike = [&](LONG a, LONG b) {
-    return source[size_t(a)] == old[size_t(b)] &&
-           (ea[size_t(a)] == eb[size_t(b)] ||
-            (eb[size_t(b)] < formats.Entries() && SameLook(formats.Entry(ea[size_t(a)]), formats.Entry(eb[size_t(b)]))));
+    if (source[size_t(a)] != old[size_t(b)]) return false;
+    if (a < sa.from || a >= sa.to) sa = formats.SpanAt(a);
+    if (b < sb.from || b >= sb.to) sb = fb.SpanAt(b);
+    return sa.entry == sb.entry ||
+           (sb.entry < formats.Entries() && SameLook(formats.Entry(sa.entry), formats.Entry(sb.entry)));
   };
   const LONG was = edit.from;
   while (edit.from < edit.oldTo && edit.from < edit.newTo && alike(edit.from, edit.from)) ++edit.from;
@@ -603,26 +610,25 @@ void RichTextLayout::Compare(const RichTextLayout& previous, LONG* same, LONG* s
   const TextFormats &fa = formats_, &fb = previous.formats_;
   std::vector<char> alike(std::min(fa.Entries(), fb.Entries()));
   for (size_t i = 0; i < alike.size(); ++i) alike[i] = SameLook(fa.Entry(uint32_t(i)), fb.Entry(uint32_t(i)));
-  uint32_t lastA = UINT32_MAX, lastB = UINT32_MAX;
-  const std::vector<uint32_t>&ea = fa.EntryList(), &eb = fb.EntryList();
-  auto looks = [&](LONG a, LONG b) {
-    const uint32_t x = ea[std::min(size_t(a), ea.size() - 1)], y = eb[std::min(size_t(b), eb.size() - 1)];
-    if (x == y && x < alike.size()) return alike[x] != 0;
-    if (x == lastA && y == lastB) return true;
-    if (!SameLook(fa.Entry(x), fb.Entry(y))) return false;
-    lastA = x;
-    lastB = y;
-    return true;
+  auto looks = [&](uint32_t x, uint32_t y) {
+    return x == y && x < alike.size() ? alike[x] != 0 : SameLook(fa.Entry(x), fb.Entry(y));
   };
   // Where the entries are the same and every entry of both tables looks alike, so do the formats.
-  const bool fast = ea.size() > size_t(n) && eb.size() > size_t(m) && alike.size() == fa.Entries() &&
+  const bool fast = fa.Size() >= n && fb.Size() >= m && alike.size() == fa.Entries() &&
                     alike.size() == fb.Entries() && std::find(alike.begin(), alike.end(), 0) == alike.end();
+  // (run by run)
   LONG s = SharedStart(text_.data(), old.data(), most);
-  for (LONG i = fast ? SharedStart(ea.data(), eb.data(), s) : 0; i < s; ++i)
-    if (!looks(i, i)) s = i;
+  for (LONG i = fast ? fa.SameEntries(fb, s) : 0; i < s;) {
+    const TextFormats::Span x = fa.SpanAt(i), y = fb.SpanAt(i);
+    if (!looks(x.entry, y.entry)) s = i;
+    i = std::max(i + 1, std::min(x.to, y.to));
+  }
   LONG e = SharedEnd(text_.data() + n, old.data() + m, most - s);
-  for (LONG i = fast ? SharedEnd(ea.data() + n, eb.data() + m, e) : 0; i < e; ++i)
-    if (!looks(n - 1 - i, m - 1 - i)) e = i;
+  for (LONG i = fast ? fa.SameEntriesBack(n, fb, m, e) : 0; i < e;) {
+    const TextFormats::Span x = fa.SpanAt(n - 1 - i), y = fb.SpanAt(m - 1 - i);
+    if (!looks(x.entry, y.entry)) e = i;
+    i = std::min(n - x.from, m - y.from);
+  }
   const auto& a = options_.links;
   const auto& b = previous.options_.links;
   for (size_t i = 0; i < a.size() || i < b.size(); ++i) {

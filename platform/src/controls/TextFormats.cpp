@@ -33,30 +33,116 @@ TextFormats::TextFormats() {
               PFM_LINESPACING;
   pf.wAlignment = PFA_LEFT;
   paraTable_.push_back(pf);
-  chars_.assign(1, 0);
-  paras_.assign(1, 0);
+  Reset(0);
 }
 
 void TextFormats::Reset(LONG size) {
-  chars_.assign(size_t(std::max<LONG>(0, size)) + 1, 0);
-  paras_.assign(chars_.size(), 0);
+  size_ = std::max<LONG>(0, size);
+  chars_.assign(1, Run{size_ + 1, 0});
+  paras_.assign(1, Run{size_ + 1, 0});
 }
 
-void TextFormats::Reserve(LONG size) {
-  const size_t room = size_t(std::max<LONG>(0, size)) + 1;
-  if (chars_.capacity() >= room) return;
-  chars_.reserve(room + room / 8);
-  paras_.reserve(room + room / 8);
+size_t TextFormats::IndexOf(const Runs& runs, LONG cp) {
+  return size_t(std::upper_bound(runs.begin(), runs.end(), cp, [](LONG at, const Run& r) { return at < r.end; }) -
+                runs.begin());
 }
 
-size_t TextFormats::Clamp(LONG cp) const { return size_t(std::clamp<LONG>(cp, 0, Size())); }
+TextFormats::Span TextFormats::SpanAt(LONG cp) const {
+  const size_t i = IndexOf(chars_, Clamp(cp));
+  return Span{chars_[i].entry, i ? chars_[i - 1].end : 0, i + 1 == chars_.size() ? INT_MAX : chars_[i].end};
+}
 
 LONG TextFormats::RunEnd(LONG cp, LONG end) const {
-  size_t i = Clamp(cp);
-  const size_t last = size_t(std::clamp<LONG>(end, 0, Size()));
-  const uint32_t at = chars_[i];
-  while (i < last && chars_[i] == at) ++i;
-  return LONG(i);
+  const LONG at = Clamp(cp), last = std::clamp<LONG>(end, 0, size_);
+  return std::max(at, std::min(SpanAt(at).to, last));
+}
+
+LONG TextFormats::SameEntries(const TextFormats& other, LONG most) const {
+  LONG i = 0;
+  while (i < most) {
+    const Span a = SpanAt(i), b = other.SpanAt(i);
+    if (a.entry != b.entry) break;
+    i = std::min({a.to, b.to, most});
+  }
+  return i;
+}
+
+LONG TextFormats::SameEntriesBack(LONG size, const TextFormats& other, LONG otherSize, LONG most) const {
+  LONG k = 0;
+  while (k < most) {
+    const Span a = SpanAt(size - 1 - k), b = other.SpanAt(otherSize - 1 - k);
+    if (a.entry != b.entry) break;
+    k = std::min({size - a.from, otherSize - b.from, most});
+  }
+  return k;
+}
+
+// Places [from, to) give way to the runs of `with` (their ends counted from `from`), and the runs
+// after them move by the difference: only the runs around the change are made again.
+void TextFormats::Respan(Runs& runs, LONG from, LONG to, const Runs& with) {
+  const LONG delta = (with.empty() ? 0 : with.back().end) - (to - from);
+  const size_t i = IndexOf(runs, from), j = IndexOf(runs, to);
+  const size_t first = i > 0 ? i - 1 : 0, stop = std::min(j + 2, runs.size());
+  Runs block;
+  block.reserve(with.size() + 4);
+  auto push = [&block, &runs, first](LONG end, uint32_t entry) {
+    const LONG before = !block.empty() ? block.back().end : first > 0 ? runs[first - 1].end : 0;
+    if (end <= before) return;  // (an empty run)
+    if (!block.empty() && block.back().entry == entry) {
+      block.back().end = end;
+    } else {
+      block.push_back(Run{end, entry});
+    }
+  };
+  for (size_t k = first; k < i; ++k) push(runs[k].end, runs[k].entry);
+  if (i < runs.size()) push(from, runs[i].entry);
+  for (const Run& r : with) push(from + r.end, r.entry);
+  for (size_t k = j; k < stop; ++k) push(runs[k].end + delta, runs[k].entry);
+  for (size_t k = stop; k < runs.size(); ++k) runs[k].end += delta;
+  // The runs after move once, in place where the room allows.
+  const size_t removed = stop - first, count = block.size();
+  if (count > removed) {
+    const size_t size = runs.size();
+    runs.resize(size + count - removed);
+    std::move_backward(runs.begin() + long(stop), runs.begin() + long(size), runs.end());
+  } else if (count < removed) {
+    std::move(runs.begin() + long(stop), runs.end(), runs.begin() + long(first + count));
+    runs.resize(runs.size() - (removed - count));
+  }
+  std::copy(block.begin(), block.end(), runs.begin() + long(first));
+}
+
+// Each of `points` (in order, each once) takes the entry `map` makes of its own, in one pass.
+template <typename Map>
+void TextFormats::SetPoints(Runs& runs, const std::vector<LONG>& points, Map map) {
+  Runs out;
+  out.reserve(runs.size() + 2 * points.size());
+  auto push = [&out](LONG end, uint32_t entry) {
+    if (end <= (out.empty() ? 0 : out.back().end)) return;
+    if (!out.empty() && out.back().entry == entry) {
+      out.back().end = end;
+    } else {
+      out.push_back(Run{end, entry});
+    }
+  };
+  size_t p = 0;
+  for (const Run& r : runs) {
+    for (; p < points.size() && points[p] < r.end; ++p) {
+      push(points[p], r.entry);
+      push(points[p] + 1, map(r.entry));
+    }
+    push(r.end, r.entry);
+  }
+  runs = std::move(out);
+}
+
+// The runs of places [from, to), their ends counted from `from`.
+TextFormats::Runs TextFormats::RunsOf(LONG from, LONG to, bool paras) const {
+  const Runs& runs = paras ? paras_ : chars_;
+  Runs out;
+  for (size_t k = IndexOf(runs, from); k < runs.size() && (out.empty() ? from : from + out.back().end) < to; ++k)
+    out.push_back(Run{std::min(runs[k].end, to) - from, runs[k].entry});
+  return out;
 }
 
 uint32_t TextFormats::Intern(const CHARFORMAT2W& cf) {
@@ -85,32 +171,27 @@ uint32_t TextFormats::Intern(const PARAFORMAT2& pf) {
 }
 
 void TextFormats::Replace(LONG from, LONG to, LONG count, const CHARFORMAT2W& cf) {
-  from = LONG(Clamp(from));
-  to = std::max(from, LONG(Clamp(to)));
+  from = Clamp(from);
+  to = std::max(from, Clamp(to));
   const uint32_t c = Intern(cf);
-  const uint32_t p = paras_[size_t(from)];
-  chars_.erase(chars_.begin() + from, chars_.begin() + to);
-  paras_.erase(paras_.begin() + from, paras_.begin() + to);
-  chars_.insert(chars_.begin() + from, size_t(std::max<LONG>(0, count)), c);
-  paras_.insert(paras_.begin() + from, size_t(std::max<LONG>(0, count)), p);
+  const uint32_t p = paras_[IndexOf(paras_, from)].entry;
+  const LONG n = std::max<LONG>(0, count);
+  Respan(chars_, from, to, n ? Runs{Run{n, c}} : Runs{});
+  Respan(paras_, from, to, n ? Runs{Run{n, p}} : Runs{});
+  size_ += n - (to - from);
 }
 
 void TextFormats::Splice(LONG from, LONG to, const TextFormats& piece, LONG pieceFrom, LONG pieceTo) {
-  from = LONG(Clamp(from));
-  to = std::max(from, LONG(Clamp(to)));
+  from = Clamp(from);
+  to = std::max(from, Clamp(to));
   pieceFrom = std::clamp<LONG>(pieceFrom, 0, piece.Size());
   pieceTo = std::clamp<LONG>(pieceTo, pieceFrom, piece.Size());
-  std::vector<uint32_t> c, p;
-  c.reserve(size_t(pieceTo - pieceFrom));
-  p.reserve(size_t(pieceTo - pieceFrom));
-  for (LONG i = pieceFrom; i < pieceTo; ++i) {
-    c.push_back(Intern(piece.CharAt(i)));
-    p.push_back(Intern(piece.ParaAt(i)));
-  }
-  chars_.erase(chars_.begin() + from, chars_.begin() + to);
-  paras_.erase(paras_.begin() + from, paras_.begin() + to);
-  chars_.insert(chars_.begin() + from, c.begin(), c.end());
-  paras_.insert(paras_.begin() + from, p.begin(), p.end());
+  Runs c = piece.RunsOf(pieceFrom, pieceTo, false), p = piece.RunsOf(pieceFrom, pieceTo, true);
+  for (Run& r : c) r.entry = Intern(piece.charTable_[r.entry]);
+  for (Run& r : p) r.entry = Intern(piece.paraTable_[r.entry]);
+  Respan(chars_, from, to, c);
+  Respan(paras_, from, to, p);
+  size_ += (pieceTo - pieceFrom) - (to - from);
 }
 
 TextFormats TextFormats::Slice(LONG from, LONG to) const {
@@ -118,8 +199,9 @@ TextFormats TextFormats::Slice(LONG from, LONG to) const {
   out.charTable_[0] = charTable_[0];
   out.paraTable_[0] = paraTable_[0];
   out.Splice(0, 0, *this, from, to);
-  out.chars_.back() = out.Intern(CharAt(to));
-  out.paras_.back() = out.Intern(ParaAt(to));
+  const uint32_t c = out.Intern(CharAt(to)), p = out.Intern(ParaAt(to));
+  Respan(out.chars_, out.size_, out.size_ + 1, Runs{Run{1, c}});
+  Respan(out.paras_, out.size_, out.size_ + 1, Runs{Run{1, p}});
   return out;
 }
 
@@ -127,8 +209,8 @@ TextFormats TextFormats::Head() const {
   TextFormats out;
   out.charTable_ = charTable_;
   out.paraTable_ = paraTable_;
-  out.chars_.assign(1, chars_[Clamp(0)]);
-  out.paras_.assign(1, paras_[Clamp(0)]);
+  out.chars_.assign(1, Run{1, EntryAt(0)});
+  out.paras_.assign(1, Run{1, paras_[IndexOf(paras_, 0)].entry});
   return out;
 }
 
@@ -137,47 +219,60 @@ void TextFormats::Follow(const TextFormats& source, LONG from, LONG oldTo, LONG 
   paraTable_ = source.paraTable_;
   charIndex_.clear();
   paraIndex_.clear();
-  for (auto* list : {&chars_, &paras_}) {
-    const std::vector<uint32_t>& with = list == &chars_ ? source.chars_ : source.paras_;
-    list->erase(list->begin() + from, list->begin() + oldTo);
-    list->insert(list->begin() + from, with.begin() + from, with.begin() + newTo);
-    list->back() = with.back();
-  }
+  Respan(chars_, from, oldTo, source.RunsOf(from, newTo, false));
+  Respan(paras_, from, oldTo, source.RunsOf(from, newTo, true));
+  size_ += newTo - oldTo;
+  Respan(chars_, size_, size_ + 1, Runs{Run{1, source.chars_.back().entry}});
+  Respan(paras_, size_, size_ + 1, Runs{Run{1, source.paras_.back().entry}});
 }
 
 void TextFormats::ApplyChar(LONG from, LONG to, bool end, const CHARFORMAT2W& change, bool two) {
-  from = LONG(Clamp(from));
-  to = std::max(from, LONG(Clamp(to)));
+  from = Clamp(from);
+  to = std::max(from, Clamp(to));
   std::unordered_map<uint32_t, uint32_t> changed;  // old entry -> new entry
-  auto apply = [&](uint32_t& slot) {
+  auto apply = [&](uint32_t slot) {
     auto it = changed.find(slot);
     if (it == changed.end()) {
       CHARFORMAT2W cf = charTable_[slot];
       Merge(cf, change, two);
       it = changed.emplace(slot, Intern(cf)).first;
     }
-    slot = it->second;
+    return it->second;
   };
-  for (LONG i = from; i < to; ++i) apply(chars_[size_t(i)]);
-  if (end) apply(chars_.back());
+  Runs with = RunsOf(from, to, false);
+  for (Run& r : with) r.entry = apply(r.entry);
+  Respan(chars_, from, to, with);
+  if (end) Respan(chars_, size_, size_ + 1, Runs{Run{1, apply(chars_.back().entry)}});
 }
 
 void TextFormats::SetChar(LONG from, LONG to, const CHARFORMAT2W& cf) {
-  from = LONG(Clamp(from));
-  to = std::max(from, LONG(Clamp(to)));
+  from = Clamp(from);
+  to = std::max(from, Clamp(to));
   const uint32_t c = Intern(cf);
-  std::fill(chars_.begin() + from, chars_.begin() + to, c);
+  Respan(chars_, from, to, to > from ? Runs{Run{to - from, c}} : Runs{});
 }
 
 void TextFormats::ApplyPara(const std::vector<LONG>& breaks, const PARAFORMAT2& change) {
-  for (LONG cp : breaks) {
-    PARAFORMAT2 pf = ParaAt(cp);
-    Merge(pf, change);
-    paras_[Clamp(cp)] = Intern(pf);
-  }
+  std::vector<LONG> points;
+  for (LONG cp : breaks) points.push_back(Clamp(cp));
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  std::unordered_map<uint32_t, uint32_t> changed;  // old entry -> new entry
+  SetPoints(paras_, points, [&](uint32_t slot) {
+    auto it = changed.find(slot);
+    if (it == changed.end()) {
+      PARAFORMAT2 pf = paraTable_[slot];
+      Merge(pf, change);
+      it = changed.emplace(slot, Intern(pf)).first;
+    }
+    return it->second;
+  });
 }
 
-void TextFormats::SetPara(LONG cp, const PARAFORMAT2& pf) { paras_[Clamp(cp)] = Intern(pf); }
+void TextFormats::SetPara(LONG cp, const PARAFORMAT2& pf) {
+  cp = Clamp(cp);
+  Respan(paras_, cp, cp + 1, Runs{Run{1, Intern(pf)}});
+}
 
 CHARFORMAT2W TextFormats::Common(LONG from, LONG to) const {
   from = LONG(Clamp(from));

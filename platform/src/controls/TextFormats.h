@@ -1,10 +1,12 @@
 // The character and paragraph formats of a text: a table of distinct formats and, for every
-// character and for the end of the text, the entry it uses. Entry 0 of each table is the
-// default format, so a change of the default reaches every character still in it. A
-// paragraph's format is the one of its break ('\r'), or of the end for the last paragraph.
+// character and for the end of the text, the entry it uses, kept as runs of one entry (an edit
+// moves the runs after it, not an entry per character). Entry 0 of each table is the default
+// format, so a change of the default reaches every character still in it. A paragraph's format
+// is the one of its break ('\r'), or of the end for the last paragraph.
 #pragma once
 #include <richedit.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -17,11 +19,8 @@ class TextFormats {
  public:
   TextFormats();
 
-  LONG Size() const { return LONG(chars_.size()) - 1; }  // characters, without the end
+  LONG Size() const { return size_; }  // characters, without the end
   void Reset(LONG size);  // every character in the defaults
-  // Room for `size` characters and an eighth more, so the edits after a long text came in move
-  // it in place rather than copy it to a larger store.
-  void Reserve(LONG size);
 
   // Entry 0: the default formats (complete, every mask bit that counts set).
   const CHARFORMAT2W& DefaultChar() const { return charTable_[0]; }
@@ -29,12 +28,22 @@ class TextFormats {
   void SetDefaultChar(const CHARFORMAT2W& cf) { charTable_[0] = cf; }
   void SetDefaultPara(const PARAFORMAT2& pf) { paraTable_[0] = pf; }
 
-  const CHARFORMAT2W& CharAt(LONG cp) const { return charTable_[chars_[Clamp(cp)]]; }
-  const PARAFORMAT2& ParaAt(LONG cp) const { return paraTable_[paras_[Clamp(cp)]]; }
+  const CHARFORMAT2W& CharAt(LONG cp) const { return charTable_[EntryAt(cp)]; }
+  const PARAFORMAT2& ParaAt(LONG cp) const { return paraTable_[paras_[IndexOf(paras_, Clamp(cp))].entry]; }
   // The table entry of the character at cp, and an entry's format: texts of one store's
   // lineage compare fast by entry.
-  uint32_t EntryAt(LONG cp) const { return chars_[Clamp(cp)]; }
-  const std::vector<uint32_t>& EntryList() const { return chars_; }
+  uint32_t EntryAt(LONG cp) const { return chars_[IndexOf(chars_, Clamp(cp))].entry; }
+  // The run of one entry that holds cp: places [from, to) (a place past the end reads as the
+  // end, so the last run goes on to INT_MAX).
+  struct Span {
+    uint32_t entry;
+    LONG from, to;
+  };
+  Span SpanAt(LONG cp) const;
+  // How many characters from the start, `most` at most, have the entries of those of `other`;
+  // and from the ends of the texts of `size` and `otherSize` characters back.
+  LONG SameEntries(const TextFormats& other, LONG most) const;
+  LONG SameEntriesBack(LONG size, const TextFormats& other, LONG otherSize, LONG most) const;
   const CHARFORMAT2W& Entry(uint32_t entry) const { return charTable_[entry]; }
   size_t Entries() const { return charTable_.size(); }
   // The first position after cp whose character format differs (Size(), or `end`, at most).
@@ -70,14 +79,27 @@ class TextFormats {
   static bool Same(const PARAFORMAT2& a, const PARAFORMAT2& b);
 
  private:
-  size_t Clamp(LONG cp) const;
+  // The places up to `end`, from the end of the run before, use `entry`. The runs of a store
+  // cover its characters and its end; no two runs side by side have one entry.
+  struct Run {
+    LONG end;
+    uint32_t entry;
+  };
+  using Runs = std::vector<Run>;
+  static size_t IndexOf(const Runs& runs, LONG cp);
+  static void Respan(Runs& runs, LONG from, LONG to, const Runs& with);
+  template <typename Map>
+  static void SetPoints(Runs& runs, const std::vector<LONG>& points, Map map);
+  Runs RunsOf(LONG from, LONG to, bool paras) const;
+  LONG Clamp(LONG cp) const { return std::clamp<LONG>(cp, 0, size_); }
   uint32_t Intern(const CHARFORMAT2W& cf);
   uint32_t Intern(const PARAFORMAT2& pf);
 
   std::vector<CHARFORMAT2W> charTable_;
   std::vector<PARAFORMAT2> paraTable_;
-  std::vector<uint32_t> chars_;  // one per character, then the end
-  std::vector<uint32_t> paras_;
+  LONG size_ = 0;
+  Runs chars_;
+  Runs paras_;
   std::unordered_map<std::string, uint32_t> charIndex_;  // raw bytes of an entry -> its place
   std::unordered_map<std::string, uint32_t> paraIndex_;
 };

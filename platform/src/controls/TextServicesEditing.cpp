@@ -98,7 +98,6 @@ void TextServices::Replace(const std::wstring& with, bool undoable, bool typing,
   }
   const size_t size = text_.size() - size_t(to - from) + insert.size();
   if (text_.capacity() < size) text_.reserve(size + size / 8);
-  formats_.Reserve(LONG(size));
   if (piece) {
     formats_.Splice(from, to, *piece, 0, LONG(insert.size()));
   } else {
