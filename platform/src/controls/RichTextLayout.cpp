@@ -658,16 +658,15 @@ std::string RichTextLayout::KeyOf(LONG start, LONG end, const std::string& look)
   Append(key, end - start);
   key.append(reinterpret_cast<const char*>(text_.data() + start), size_t(end - start) * sizeof(wchar_t));
   key += look;
-  for (LONG cp = start; cp < end;) {
-    const LONG next = RunEnd(formats_, cp, end);
-    const CHARFORMAT2W& cf = formats_.CharAt(cp);
+  formats_.EachRun(start, end, [&](uint32_t entry, LONG cp, LONG next) {
+    const CHARFORMAT2W& cf = formats_.Entry(entry);
     for (LONG v : {LONG(next - cp), LONG(cf.dwEffects), cf.yHeight, cf.yOffset, LONG(cf.wWeight), LONG(cf.crTextColor),
                    LONG(cf.crBackColor)})
       Append(key, v);
     key.append(reinterpret_cast<const char*>(cf.szFaceName), wcsnlen(cf.szFaceName, LF_FACESIZE) * sizeof(wchar_t));
     key.push_back('\0');
-    cp = next;
-  }
+    return true;
+  });
   for (auto link = FirstLink(options_.links, start); link != options_.links.end() && link->cpMin < end; ++link) {
     Append(key, std::max(link->cpMin, start) - start);
     Append(key, std::min(link->cpMax, end) - start);
@@ -742,12 +741,15 @@ bool RichTextLayout::Across(const Paragraph& p, const Bidi& bidi, const Reuse* r
   if (bidi.Inherits(0)) return false;
   const CHARFORMAT2W& first = formats_.CharAt(p.start);
   std::vector<uint32_t> fit;  // entries found to fit
-  for (LONG cp = from, end = to; cp < end; cp = RunEnd(formats_, cp, end)) {
-    const uint32_t entry = formats_.EntryAt(cp);
-    if (std::find(fit.begin(), fit.end(), entry) != fit.end()) continue;
-    if (wcsncmp(formats_.Entry(entry).szFaceName, first.szFaceName, LF_FACESIZE) != 0) return false;
+  bool one = true;            // face
+  formats_.EachRun(from, to, [&](uint32_t entry, LONG, LONG) {
+    if (std::find(fit.begin(), fit.end(), entry) != fit.end()) return true;
+    if (wcsncmp(formats_.Entry(entry).szFaceName, first.szFaceName, LF_FACESIZE) != 0) return one = false;
     if (fit.size() < 16) fit.push_back(entry);
-  }  // (a first line of no strong letter takes the direction of the first one after it)
+    return true;
+  });
+  if (!one) return false;
+  // (a first line of no strong letter takes the direction of the first one after it)
   for (LONG i = from; i < to; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
@@ -1046,12 +1048,13 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
            piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length);
   });
   const size_t taken = size_t(stop - it);
+  p.pieces.reserve(p.pieces.size() + taken);  // (each moves once)
   for (; it != stop; ++it) {
-    Piece moved = std::move(*it);
+    p.pieces.push_back(std::move(*it));
+    Piece& moved = p.pieces.back();
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += reuse->shift;
     if (moved.lineBase == first) moved.along = int(moved.along + move);
     moved.lineBase += line.index - first;
-    p.pieces.push_back(std::move(moved));
   }
   return taken;
 }
@@ -1206,14 +1209,13 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
 // in the whole paragraph.
 bool RichTextLayout::LevelsAlike(const Piece& piece, const Bidi& bidi, LONG shift) {
   std::vector<guint8> at(size_t(piece.bytes.back()) + 1, 0xFF);  // by byte of the layout's text
-  PangoLayoutIter* it = pango_layout_get_iter(piece.layout->Get());
-  do {
-    const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
-    if (!run) continue;
-    const int from = std::max(0, run->item->offset), to = std::min(run->item->offset + run->item->length, int(at.size()));
-    for (int b = from; b < to; ++b) at[size_t(b)] = guint8(run->item->analysis.level);
-  } while (pango_layout_iter_next_run(it));
-  pango_layout_iter_free(it);
+  // (the runs read from the lines: an iterator would measure every line first)
+  for (GSList* l = pango_layout_get_lines_readonly(piece.layout->Get()); l; l = l->next)
+    for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
+      const PangoItem* item = static_cast<const PangoLayoutRun*>(r->data)->item;
+      const int from = std::max(0, item->offset), to = std::min(item->offset + item->length, int(at.size()));
+      for (int b = from; b < to; ++b) at[size_t(b)] = guint8(item->analysis.level);
+    }
   for (LONG i = piece.textFrom; i < piece.to; ++i) {
     const guint8 level = at[size_t(piece.bytes[size_t(i - piece.textFrom)])];
     if (level != 0xFF && level != bidi.LevelAt(i + shift)) return false;
@@ -1601,19 +1603,21 @@ void RichTextLayout::TakeOverAfter(Piecing& s, size_t meet) const {
   // Where points start to hit them, as long as the lines before them may reach further down
   // than they did.
   bool other = true;
+  std::vector<Piece>& pieces = s.p.pieces;
+  pieces.reserve(pieces.size() + after.size() - meet);  // (each moves once)
   for (size_t j = meet; j < after.size(); ++j) {
-    Piece moved = std::move(after[j]);
+    pieces.push_back(std::move(after[j]));
+    Piece& moved = pieces.back();
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += s.reuse->shift;
     moved.dy += down;
     moved.above += down;
     moved.below += down;
-    const Piece& back = s.p.pieces.back();
+    const Piece& back = pieces[pieces.size() - 2];
     const int64_t lowest = moved.lowest + down;
     moved.top = other ? TopAfter(back, moved) : moved.top + down;
     moved.lowest = other ? Lowest(moved, back.lowest) : lowest;
     other = moved.lowest != lowest;
     moved.lineBase = back.lineBase + back.endLine - back.firstLine;
-    s.p.pieces.push_back(std::move(moved));
   }
 }
 

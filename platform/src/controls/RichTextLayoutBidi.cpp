@@ -38,10 +38,18 @@ wchar_t Uncode(char code) {
 }
 
 // `removed` values at `at` become `inserted` ones of `value`.
+// The values after them move once (in the room the arrays keep for edits).
 template <typename T>
-void Replace(std::vector<T>& v, LONG at, LONG removed, LONG inserted, T value) {
-  v.erase(v.begin() + at, v.begin() + at + removed);
-  v.insert(v.begin() + at, size_t(inserted), value);
+void Replace(std::vector<T>& v, LONG at, LONG removed, LONG inserted, const typename std::vector<T>::value_type& value) {
+  const size_t size = v.size(), stop = size_t(at + removed);
+  if (inserted > removed) {
+    v.resize(size + size_t(inserted - removed));
+    std::move_backward(v.begin() + long(stop), v.begin() + long(size), v.end());
+  } else if (inserted < removed) {
+    std::move(v.begin() + long(stop), v.end(), v.begin() + at + inserted);
+    v.resize(size - size_t(removed - inserted));
+  }
+  std::fill(v.begin() + at, v.begin() + at + inserted, value);
 }
 // Positions from `at` on move by `shift`, in the values from `from` on (without a branch, so
 // that the loop runs on vectors).
@@ -738,9 +746,9 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   // No piece starts inside an isolate closed later: up to its end, where the edit's characters
   // now stand before.
   const bool closes = types_[size_t(at)] == FRIBIDI_TYPE_PDI && inside_[size_t(at) + 1] != inside_[size_t(at)];
-  const wchar_t inner = closes ? 0 : inner_[size_t(at)];
-  types_.erase(types_.begin() + at, types_.begin() + at + removed);
-  types_.insert(types_.begin() + at, change.types.begin(), change.types.end());
+  const wchar_t inner = closes ? 0 : wchar_t(inner_[size_t(at)]);
+  Replace(types_, at, removed, inserted, FriBidiCharType(0));
+  std::copy(change.types.begin(), change.types.end(), types_.begin() + at);
   Replace(base_, at, removed, inserted, base_[size_t(at)]);
   Replace(sos_, at, removed, inserted, wchar_t(0));
   Replace(crossed_, at, removed, inserted, char(0));
@@ -764,7 +772,7 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   Shift(pairs_.opener, after - 1, at, shift);
   Replace(pairs_.inner, at + 1, removed, inserted, pairs_.inner[size_t(at)]);
   Shift(pairs_.inner, after, at, shift);
-  for (std::vector<wchar_t>* v : {&before_, &mark_}) Replace(*v, at + 1, removed, inserted, wchar_t(0));
+  for (std::vector<MarkByte>* v : {&before_, &mark_}) Replace(*v, at + 1, removed, inserted, MarkByte());
   for (std::vector<char>* v : {&cut_, &end_}) Replace(*v, at + 1, removed, inserted, char(0));
   rightToLeft_ = change.rightToLeft;
   length_ += shift;

@@ -178,7 +178,7 @@ class RichTextLayout::Bidi {
   // (an Arabic letter resolves the text before it as a right-to-left one does, and its mark is,
   // to pango, a letter of a font and script of its own, which it gives the blanks before it)
   wchar_t Trail(LONG to) const {
-    const wchar_t mark = rtl_ && to < length_ ? mark_[size_t(to)] : 0;
+    const wchar_t mark = rtl_ && to < length_ ? wchar_t(mark_[size_t(to)]) : 0;
     return mark == richtext::kArabicLetterMark ? kRightToLeftMark : mark;
   }
   // Both, as a piece keeps them (no trail on the last piece); none that a piece could match
@@ -191,6 +191,22 @@ class RichTextLayout::Bidi {
   }
 
  private:
+  // A mark, or none, kept in a byte: the arrays of marks per character move on every edit.
+  class MarkByte {
+   public:
+    MarkByte(wchar_t mark = 0)  // NOLINT: read and written as the mark it keeps
+        : code_(mark == kLeftToRightMark    ? 1
+                : mark == kRightToLeftMark  ? 2
+                : mark == richtext::kArabicLetterMark ? 3
+                                            : 0) {}
+    operator wchar_t() const {
+      constexpr wchar_t kMarks[] = {0, kLeftToRightMark, kRightToLeftMark, richtext::kArabicLetterMark};
+      return kMarks[code_];
+    }
+
+   private:
+    unsigned char code_;
+  };
   static wchar_t Direction(wchar_t mark) { return mark == kLeftToRightMark || !mark ? kLeftToRightMark : kRightToLeftMark; }
   // Bracket pairs as the algorithm matches them. `across[i]`, once summed: pairs open before i
   // and closed at i or later; `mixed[i]`: those of them that may resolve otherwise than as the
@@ -298,16 +314,16 @@ class RichTextLayout::Bidi {
   // Per character: the direction of its bidi paragraph (0: none of its own or before); whether
   // no embedding, override or isolate is open before it; where text after an embedding starts a
   // run of its own, the mark of its start's direction.
-  std::vector<wchar_t> base_, sos_;
+  std::vector<MarkByte> base_, sos_;
   std::vector<char> crossed_;  // where a run starts so, whether the last letter before in any run is of the other direction
   std::vector<char> outer_, tangled_;
-  std::vector<wchar_t> before_, mark_;
+  std::vector<MarkByte> before_, mark_;
   std::vector<char> cut_, end_;
   // Per character: the innermost opener open before it; inside one, the mark that starts a
   // piece there (0: none may).
   std::vector<Opener> openers_;
   std::vector<int> inside_;
-  std::vector<wchar_t> inner_;
+  std::vector<MarkByte> inner_;
   // Per character, whatever may start a piece there: the mark of its run's last strong letter
   // where nothing steered the neutrals since and the last letter or number in any run is of its
   // direction (0: otherwise), as a code (see Code). An edit that leaves it as it was changes no

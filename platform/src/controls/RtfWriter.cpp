@@ -38,12 +38,11 @@ std::string RtfWriter::Write(const std::wstring& text, const TextFormats& format
     while (brk < size && text[size_t(brk)] != L'\r') ++brk;
     w.Paragraph(formats.ParaAt(brk));
     const LONG end = std::min(brk, to);
-    for (LONG r = cp; r < end;) {
-      const LONG runEnd = std::min(formats.RunEnd(r), end);
-      w.Run(formats.CharAt(r));
+    formats.EachRun(cp, end, [&](uint32_t entry, LONG r, LONG runEnd) {
+      w.Run(formats.Entry(entry));
       w.Text(text.substr(size_t(r), size_t(runEnd - r)));
-      r = runEnd;
-    }
+      return true;
+    });
     if (brk >= to && !(endMark && brk == size)) break;
     // The break in its own format (an empty line is as high as its break).
     if (cp == end || !TextFormats::Same(formats.CharAt(end - 1), formats.CharAt(brk))) w.Run(formats.CharAt(brk));
@@ -57,12 +56,13 @@ std::string RtfWriter::Write(const std::wstring& text, const TextFormats& format
 
 void RtfWriter::Tables(LONG from, LONG to) {
   FontIndex(formats_.DefaultChar());
-  for (LONG cp = from; cp < to; cp = formats_.RunEnd(cp)) {
-    const CHARFORMAT2W& cf = formats_.CharAt(cp);
+  formats_.EachRun(from, to, [&](uint32_t entry, LONG, LONG) {
+    const CHARFORMAT2W& cf = formats_.Entry(entry);
     FontIndex(cf);
     if (!(cf.dwEffects & CFE_AUTOCOLOR)) ColourIndex(cf.crTextColor);
     if (!(cf.dwEffects & CFE_AUTOBACKCOLOR)) ColourIndex(cf.crBackColor);
-  }
+    return true;
+  });
   out_ = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl";
   for (size_t i = 0; i < fonts_.size(); ++i) {
     out_ += '{';

@@ -279,8 +279,8 @@ CHARFORMAT2W TextFormats::Common(LONG from, LONG to) const {
   to = std::max(from, LONG(Clamp(to)));
   CHARFORMAT2W out = CharAt(from);
   out.dwMask = CFM_ALL2;
-  for (LONG i = from; i < to; i = RunEnd(i)) {
-    const CHARFORMAT2W& cf = CharAt(i);
+  EachRun(from, to, [&](uint32_t entry, LONG, LONG) {
+    const CHARFORMAT2W& cf = charTable_[entry];
     const DWORD differ = out.dwEffects ^ cf.dwEffects;
     out.dwMask &= ~(differ & (kPlainEffects | CFM_SUBSCRIPT));
     if ((differ & CFE_AUTOCOLOR) || (!(cf.dwEffects & CFE_AUTOCOLOR) && cf.crTextColor != out.crTextColor))
@@ -292,7 +292,8 @@ CHARFORMAT2W TextFormats::Common(LONG from, LONG to) const {
     if (cf.bCharSet != out.bCharSet) out.dwMask &= ~DWORD(CFM_CHARSET);
     if (wcscmp(cf.szFaceName, out.szFaceName) != 0) out.dwMask &= ~DWORD(CFM_FACE);
     if (cf.wWeight != out.wWeight) out.dwMask &= ~DWORD(CFM_WEIGHT);
-  }
+    return true;
+  });
   return out;
 }
 

@@ -48,6 +48,18 @@ class TextFormats {
   size_t Entries() const { return charTable_.size(); }
   // The first position after cp whose character format differs (Size(), or `end`, at most).
   LONG RunEnd(LONG cp, LONG end = INT_MAX) const;
+  // Calls `f(entry, from, to)` for each run over [from, to) in order, cut to it, until `f`
+  // returns false: a walk over a long text reads each run once.
+  template <typename F>
+  void EachRun(LONG from, LONG to, F f) const {
+    from = Clamp(from);
+    to = std::clamp<LONG>(to, from, size_);
+    for (size_t k = IndexOf(chars_, from); from < to; ++k) {
+      const LONG end = std::min(chars_[k].end, to);
+      if (!f(chars_[k].entry, from, end)) return;
+      from = end;
+    }
+  }
 
   // Characters [from, to) give way to `count` characters in `cf`; the new ones keep the
   // paragraph format of `from`.
