@@ -207,6 +207,14 @@ bool Shown(double py, int64_t above, int64_t below, double top, double bottom) {
   return py + double(below) / PANGO_SCALE > top && py + double(above) / PANGO_SCALE < bottom;
 }
 
+// Whether a piece's lines, which reach from left to right and glyphs a little past them, reach
+// into [left, right) when their paragraph is at px.
+constexpr double kOverhang = 100;
+bool ShownAcross(double px, int left, int right, int dx, double clipLeft, double clipRight) {
+  return px + (right + dx) / double(PANGO_SCALE) >= clipLeft - kOverhang &&
+         px + (left + dx) / double(PANGO_SCALE) <= clipRight + kOverhang;
+}
+
 }  // namespace
 
 void RichTextLayout::DrawPiece(cairo_t* cr, double px, double py, const Piece& piece, double clipTop,
@@ -217,10 +225,7 @@ void RichTextLayout::DrawPiece(cairo_t* cr, double px, double py, const Piece& p
   // little past them.
   double clipLeft = 0, clipRight = 0, top = 0, bottom = 0;
   cairo_clip_extents(cr, &clipLeft, &top, &clipRight, &bottom);
-  constexpr double kOverhang = 100;
-  if (px + (piece.right + piece.dx) / double(PANGO_SCALE) < clipLeft - kOverhang ||
-      px + (piece.left + piece.dx) / double(PANGO_SCALE) > clipRight + kOverhang)
-    return;
+  if (!ShownAcross(px, piece.left, piece.right, piece.dx, clipLeft, clipRight)) return;
   if (piece.firstLine == 0 && piece.dy == 0 && piece.dx == 0 && piece.endLine == pango_layout_get_line_count(pl) &&
       piece.context.empty()) {
     piece.layout->Show(cr, px, py);
@@ -286,7 +291,10 @@ void RichTextLayout::Draw(cairo_t* cr, double x, double y, LONG selFrom, LONG se
     const double px = x + p.x, py = y + p.y;
     if (py + p.total < clipTop || py > clipBottom) continue;
     for (const Piece& piece : p.pieces) {
-      if (!Shown(py, piece.above, piece.below, clipTop, clipBottom)) continue;
+      // (the many pieces of one long line are passed over here, at no cost of cairo's)
+      if (!Shown(py, piece.above, piece.below, clipTop, clipBottom) ||
+          !ShownAcross(px, piece.left, piece.right, piece.dx, clipLeft, clipRight))
+        continue;
       DrawBackgrounds(cr, px, py, p, piece);
       DrawPiece(cr, px, py, piece, clipTop, clipBottom);
     }
