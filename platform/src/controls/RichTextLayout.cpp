@@ -251,11 +251,14 @@ int AddFont(PangoAttrList* list, const CHARFORMAT2W& cf, int from, int to) {
     rise += int(em / 3) * ((cf.dwEffects & CFE_SUPERSCRIPT) ? 1 : -1);
     em = std::max(1.0, em * 2 / 3);
   }
-  Add(list, pango_attr_family_new(FontObject::FamilyFor(cf.szFaceName).c_str()), from, to);
-  Add(list, pango_attr_size_new_absolute(int(em * PANGO_SCALE)), from, to);
-  Add(list, pango_attr_weight_new(PangoWeight(std::clamp<int>(cf.wWeight ? cf.wWeight : FW_NORMAL, 100, 1000))), from,
-      to);
-  Add(list, pango_attr_style_new((cf.dwEffects & CFE_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), from, to);
+  // One attribute for the four: pango walks every attribute of a layout for each of its runs.
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, FontObject::FamilyFor(cf.szFaceName).c_str());
+  pango_font_description_set_absolute_size(desc, int(em * PANGO_SCALE));
+  pango_font_description_set_weight(desc, PangoWeight(std::clamp<int>(cf.wWeight ? cf.wWeight : FW_NORMAL, 100, 1000)));
+  pango_font_description_set_style(desc, (cf.dwEffects & CFE_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  Add(list, pango_attr_font_desc_new(desc), from, to);
+  pango_font_description_free(desc);
   return rise;
 }
 
