@@ -1891,6 +1891,9 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
     PangoRectangle box = {0, 0, piece.spacer, 0};
     Add(list, pango_attr_shape_new(&box, &box), byteOf(begin) - Utf8Length(piece.spacerChar), byteOf(begin));
   }
+  // The text's colour once for all of it, and again only in the runs of a colour of their own.
+  const COLORREF text = override ? *override : options_.text;
+  Add(list, Colour(text, false), 0, G_MAXINT);
   for (LONG cp = begin; cp < end;) {
     const LONG next = RunEnd(formats_, cp, end);
     const CHARFORMAT2W& cf = formats_.CharAt(cp);
@@ -1901,7 +1904,7 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
     if (cf.dwEffects & CFE_STRIKEOUT) Add(list, pango_attr_strikethrough_new(TRUE), from, to);
     if (rise) Add(list, pango_attr_rise_new(rise * PANGO_SCALE), from, to);
     const COLORREF colour = override ? *override : (cf.dwEffects & CFE_AUTOCOLOR) ? options_.text : cf.crTextColor;
-    Add(list, Colour(colour, false), from, to);
+    if (colour != text) Add(list, Colour(colour, false), from, to);
     if (!override && !(cf.dwEffects & CFE_AUTOBACKCOLOR)) Add(list, Colour(cf.crBackColor, true), from, to);
     cp = next;
   }
