@@ -194,7 +194,7 @@ class RichTextLayout::Bidi {
   // A mark, or none, kept in a byte: the arrays of marks per character move on every edit.
   class MarkByte {
    public:
-    MarkByte(wchar_t mark = 0)  // NOLINT: read and written as the mark it keeps
+    MarkByte(wchar_t mark = 0)  // (implicit: read and written as the mark it keeps)
         : code_(mark == kLeftToRightMark    ? 1
                 : mark == kRightToLeftMark  ? 2
                 : mark == richtext::kArabicLetterMark ? 3
