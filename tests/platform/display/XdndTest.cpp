@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <list>
 #include <string>
 #include <thread>
 #include <utility>
@@ -254,9 +255,12 @@ TEST_F(XdndTest, TextAndFilesDraggedInFromAnotherProgramReachOurTarget) {
   };
   disptest::Handler plain = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); };
   Window(plain);
+  // A drag that never ends leaves the layer holding its target until the next drag or the
+  // source's silence ends it: each target outlives its row, so a failed row fails, not crashes.
+  static std::list<dndtest::LogTarget> targets;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mode);
-    dndtest::LogTarget target;
+    dndtest::LogTarget& target = targets.emplace_back();
     ASSERT_EQ(RegisterDragDrop(window_, &target), S_OK);
     struct Revoke {
       HWND hwnd;
