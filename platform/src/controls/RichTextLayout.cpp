@@ -1894,9 +1894,8 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
   // The text's colour once for all of it, and again only in the runs of a colour of their own.
   const COLORREF text = override ? *override : options_.text;
   Add(list, Colour(text, false), 0, G_MAXINT);
-  for (LONG cp = begin; cp < end;) {
-    const LONG next = RunEnd(formats_, cp, end);
-    const CHARFORMAT2W& cf = formats_.CharAt(cp);
+  formats_.EachRun(begin, end, [&](uint32_t entry, LONG cp, LONG next) {
+    const CHARFORMAT2W& cf = formats_.Entry(entry);
     // The trail of a piece across stands on its line in the font of the text before it.
     const int from = byteOf(cp), to = next == end && p.across ? G_MAXINT : byteOf(next);
     const int rise = font(cf, from, to);
@@ -1906,8 +1905,8 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
     const COLORREF colour = override ? *override : (cf.dwEffects & CFE_AUTOCOLOR) ? options_.text : cf.crTextColor;
     if (colour != text) Add(list, Colour(colour, false), from, to);
     if (!override && !(cf.dwEffects & CFE_AUTOBACKCOLOR)) Add(list, Colour(cf.crBackColor, true), from, to);
-    cp = next;
-  }
+    return true;
+  });
   for (auto link = FirstLink(options_.links, begin); link != options_.links.end() && link->cpMin < end; ++link) {
     const LONG from = std::max(link->cpMin, begin), to = std::min(link->cpMax, end);
     if (from >= to) continue;

@@ -5,6 +5,7 @@
 
 #include <pango/pango.h>
 
+#include "platform/src/internal/vectors.h"
 #include "platform/testing/hooks/textlayout.h"
 
 namespace jf {
@@ -37,18 +38,11 @@ wchar_t Uncode(char code) {
   return code == 1 ? kLeftToRightMark : code == 2 ? kRightToLeftMark : code == 3 ? richtext::kArabicLetterMark : 0;
 }
 
-// `removed` values at `at` become `inserted` ones of `value`.
-// The values after them move once (in the room the arrays keep for edits).
+// `removed` values at `at` become `inserted` ones of `value` (those after move once, in the
+// room the arrays keep for edits).
 template <typename T>
 void Replace(std::vector<T>& v, LONG at, LONG removed, LONG inserted, const typename std::vector<T>::value_type& value) {
-  const size_t size = v.size(), stop = size_t(at + removed);
-  if (inserted > removed) {
-    v.resize(size + size_t(inserted - removed));
-    std::move_backward(v.begin() + long(stop), v.begin() + long(size), v.end());
-  } else if (inserted < removed) {
-    std::move(v.begin() + long(stop), v.end(), v.begin() + at + inserted);
-    v.resize(size - size_t(removed - inserted));
-  }
+  MakeRoom(v, size_t(at), size_t(removed), size_t(inserted));
   std::fill(v.begin() + at, v.begin() + at + inserted, value);
 }
 // Positions from `at` on move by `shift`, in the values from `from` on (without a branch, so

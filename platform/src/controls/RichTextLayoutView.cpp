@@ -259,10 +259,9 @@ void RichTextLayout::DrawBackgrounds(cairo_t* cr, double px, double py, const Pa
     return;
   PangoLayoutLine* line = pango_layout_get_line_readonly(piece.layout->Get(), piece.firstLine);
   const LONG begin = p.start + piece.textFrom, end = p.start + piece.textTo;
-  for (LONG cp = begin, next = 0; cp < end; cp = next) {
-    next = formats_.RunEnd(cp, end);
-    const CHARFORMAT2W& cf = formats_.CharAt(cp);
-    if (cf.dwEffects & CFE_AUTOBACKCOLOR) continue;
+  formats_.EachRun(begin, end, [&](uint32_t entry, LONG cp, LONG next) {
+    const CHARFORMAT2W& cf = formats_.Entry(entry);
+    if (cf.dwEffects & CFE_AUTOBACKCOLOR) return true;
     int* ranges = nullptr;
     int count = 0;
     pango_layout_line_get_x_ranges(line, piece.bytes[size_t(cp - begin)], piece.bytes[size_t(next - begin)], &ranges, &count);
@@ -274,7 +273,8 @@ void RichTextLayout::DrawBackgrounds(cairo_t* cr, double px, double py, const Pa
     cairo_set_source_rgb(cr, GetRValue(cf.crBackColor) / 255.0, GetGValue(cf.crBackColor) / 255.0,
                          GetBValue(cf.crBackColor) / 255.0);
     cairo_fill(cr);
-  }
+    return true;
+  });
 }
 
 void RichTextLayout::Draw(cairo_t* cr, double x, double y, LONG selFrom, LONG selTo, COLORREF highlight,

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/src/internal/vectors.h"
+
 namespace jf {
 
 namespace {
@@ -77,6 +79,17 @@ LONG TextFormats::SameEntriesBack(LONG size, const TextFormats& other, LONG othe
   return k;
 }
 
+// Runs made in order, from `start` on, end with the places up to `end` in `entry`: an empty run
+// is none, and one of the entry before joins it.
+void TextFormats::Join(Runs& runs, LONG start, LONG end, uint32_t entry) {
+  if (end <= (runs.empty() ? start : runs.back().end)) return;
+  if (!runs.empty() && runs.back().entry == entry) {
+    runs.back().end = end;
+  } else {
+    runs.push_back(Run{end, entry});
+  }
+}
+
 // Places [from, to) give way to the runs of `with` (their ends counted from `from`), and the runs
 // after them move by the difference: only the runs around the change are made again.
 void TextFormats::Respan(Runs& runs, LONG from, LONG to, const Runs& with) {
@@ -85,30 +98,14 @@ void TextFormats::Respan(Runs& runs, LONG from, LONG to, const Runs& with) {
   const size_t first = i > 0 ? i - 1 : 0, stop = std::min(j + 2, runs.size());
   Runs block;
   block.reserve(with.size() + 4);
-  auto push = [&block, &runs, first](LONG end, uint32_t entry) {
-    const LONG before = !block.empty() ? block.back().end : first > 0 ? runs[first - 1].end : 0;
-    if (end <= before) return;  // (an empty run)
-    if (!block.empty() && block.back().entry == entry) {
-      block.back().end = end;
-    } else {
-      block.push_back(Run{end, entry});
-    }
-  };
+  const LONG start = first > 0 ? runs[first - 1].end : 0;
+  auto push = [&block, start](LONG end, uint32_t entry) { Join(block, start, end, entry); };
   for (size_t k = first; k < i; ++k) push(runs[k].end, runs[k].entry);
   if (i < runs.size()) push(from, runs[i].entry);
   for (const Run& r : with) push(from + r.end, r.entry);
   for (size_t k = j; k < stop; ++k) push(runs[k].end + delta, runs[k].entry);
   for (size_t k = stop; k < runs.size(); ++k) runs[k].end += delta;
-  // The runs after move once, in place where the room allows.
-  const size_t removed = stop - first, count = block.size();
-  if (count > removed) {
-    const size_t size = runs.size();
-    runs.resize(size + count - removed);
-    std::move_backward(runs.begin() + long(stop), runs.begin() + long(size), runs.end());
-  } else if (count < removed) {
-    std::move(runs.begin() + long(stop), runs.end(), runs.begin() + long(first + count));
-    runs.resize(runs.size() - (removed - count));
-  }
+  MakeRoom(runs, first, stop - first, block.size());
   std::copy(block.begin(), block.end(), runs.begin() + long(first));
 }
 
@@ -117,14 +114,7 @@ template <typename Map>
 void TextFormats::SetPoints(Runs& runs, const std::vector<LONG>& points, Map map) {
   Runs out;
   out.reserve(runs.size() + 2 * points.size());
-  auto push = [&out](LONG end, uint32_t entry) {
-    if (end <= (out.empty() ? 0 : out.back().end)) return;
-    if (!out.empty() && out.back().entry == entry) {
-      out.back().end = end;
-    } else {
-      out.push_back(Run{end, entry});
-    }
-  };
+  auto push = [&out](LONG end, uint32_t entry) { Join(out, 0, end, entry); };
   size_t p = 0;
   for (const Run& r : runs) {
     for (; p < points.size() && points[p] < r.end; ++p) {
@@ -275,8 +265,8 @@ void TextFormats::SetPara(LONG cp, const PARAFORMAT2& pf) {
 }
 
 CHARFORMAT2W TextFormats::Common(LONG from, LONG to) const {
-  from = LONG(Clamp(from));
-  to = std::max(from, LONG(Clamp(to)));
+  from = Clamp(from);
+  to = std::max(from, Clamp(to));
   CHARFORMAT2W out = CharAt(from);
   out.dwMask = CFM_ALL2;
   EachRun(from, to, [&](uint32_t entry, LONG, LONG) {

@@ -99,6 +99,7 @@ class TextFormats {
   };
   using Runs = std::vector<Run>;
   static size_t IndexOf(const Runs& runs, LONG cp);
+  static void Join(Runs& runs, LONG start, LONG end, uint32_t entry);
   static void Respan(Runs& runs, LONG from, LONG to, const Runs& with);
   template <typename Map>
   static void SetPoints(Runs& runs, const std::vector<LONG>& points, Map map);
