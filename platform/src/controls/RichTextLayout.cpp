@@ -75,7 +75,7 @@ bool NewLine(const std::wstring& text, LONG start, LONG cp) {
   return StartsLine(text, start, cp) || text[size_t(start + cp - 1)] == kLineSeparator;
 }
 constexpr wchar_t kWordJoiner = 0x2060;     // nothing at all, to start a piece in the paragraph's font
-constexpr wchar_t kEmbedding = 0x202A, kPopFormat = 0x202C;
+constexpr wchar_t kOverride = 0x202D, kPopFormat = 0x202C;  // left to right
 // Pango places in int units: a piece is kept within an eighth of their range (pixels).
 constexpr double kTallestPiece = double(INT_MAX / 8 / PANGO_SCALE);
 
@@ -821,11 +821,13 @@ bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLin
                          (line.rtl ? IsRightToLeft(c) : type == FRIBIDI_TYPE_LTR));
 }
 
-// The line of pieces across that starts at `from`, the `index`th of its paragraph.
-RichTextLayout::AcrossLine RichTextLayout::LineFrom(const Paragraph& p, LONG from, int index) const {
+// The line of pieces across that starts at `from`, the `index`th of its paragraph, after text
+// that leaves pango's script state at `scripts`: after a line break, pango gives the neutrals
+// that start a line the script of the text before it.
+RichTextLayout::AcrossLine RichTextLayout::LineFrom(const Paragraph& p, LONG from, int index, ScriptContext scripts) const {
   AcrossLine line{from, int(G_UNICODE_SCRIPT_COMMON), index, p.bidi && p.bidi->RightToLeftAt(from)};
   for (LONG i = from; i < p.length && !NewLine(text_, p.start, i + 1); ++i) {
-    const int script = int(g_unichar_get_script(gunichar(text_[size_t(p.start + i)])));
+    const int script = scripts.Step(text_[size_t(p.start + i)]);
     if (script > G_UNICODE_SCRIPT_INHERITED) {
       line.script = script;
       break;
@@ -897,12 +899,12 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   ScriptContext scripts;
   LONG from = 0, scriptsAt = 0;
   int64_t x = 0;  // where the line has come to, pango units
-  AcrossLine line = LineFrom(p, 0, 0);
+  AcrossLine line = LineFrom(p, 0, 0, ScriptContext());
   // The line the last of `p.pieces` is on.
   auto lineOfLast = [&] {
     auto first = std::find_if(p.pieces.rbegin(), p.pieces.rend(),
                               [&](const Piece& piece) { return piece.lineBase != p.pieces.back().lineBase; });
-    return LineFrom(p, std::prev(first)->textFrom, p.pieces.back().lineBase);
+    return LineFrom(p, std::prev(first)->textFrom, p.pieces.back().lineBase, std::prev(first)->scripts);
   };
   // The pieces laid out from text before the change hold.
   if (reuse->before && reuse->before->across) {
@@ -911,7 +913,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     for (; held + 1 < old.size() && old[held].textTo <= reuse->same; ++held) {
       const Piece& piece = old[held];
       const bool continued = !StartsLine(text_, p.start, piece.textFrom);
-      if (NewLine(text_, p.start, piece.textFrom) && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase);
+      if (NewLine(text_, p.start, piece.textFrom) && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase, piece.scripts);
       if (!Apart(p, bidi, line, piece.textTo) || piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
           g_unichar_get_script(gunichar(piece.next)) !=
               g_unichar_get_script(gunichar(NextLetter(p, piece.textFrom, piece.textTo, continued, piece.scripts))))
@@ -931,7 +933,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       if (scripts.Step(text_[size_t(p.start + scriptsAt)]), text_[size_t(p.start + scriptsAt)] == kParagraphSeparator)
         scripts = ScriptContext();
     const bool continued = !StartsLine(text_, p.start, from), broken = continued && NewLine(text_, p.start, from);
-    if (NewLine(text_, p.start, from) && from > 0) x = 0, line = LineFrom(p, from, line.index + 1);
+    if (NewLine(text_, p.start, from) && from > 0) x = 0, line = LineFrom(p, from, line.index + 1, scripts);
     if (TakeOverAcross(p, bidi, reuse, from, scripts, x, line)) {
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
@@ -1691,15 +1693,21 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
     // Pango measures its tab stops in the font of the text's first character.
     if (part.empty()) part += kWordJoiner;
     piece.samplesFrom = bytesOf(part);
-    // Letters embedded, so they steer no level of the text after them (the marks after them
-    // give it its context again; fribidi lets isolated ones steer later isolates).
-    part += bidi.Rtl() ? kEmbedding + scripts + kPopFormat : scripts;
+    // Letters in an override of their own, so they steer no level of the text after them (the
+    // marks after them give it its context again; fribidi lets isolated ones steer later
+    // isolates) and their brackets open no pair: fribidi pairs none in the rest of a paragraph
+    // once 64 are open.
+    part += bidi.Rtl() ? kOverride + scripts + kPopFormat : scripts;
     piece.samplesTo = bytesOf(part);
     // (the embeddings, overrides and isolates the lead opens stay open)
     for (wchar_t c : lead)
       if (!(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069)) part += c;
   }
   if (continued) part += kLineSeparator;
+  // A line after a paragraph separator that takes its direction from the one before takes it
+  // from a mark in an empty paragraph before it, as pango gives it: on the text's line, the
+  // mark would reach as high and low as the paragraph's first font does.
+  if (!continued && !part.empty()) part += kParagraphSeparator;
   // Pango measures a layout's tab stops in the font its text starts with, the paragraph's: a
   // line after a paragraph separator that holds a tab starts after an empty paragraph in it.
   if (part.empty() && from > 0 && !OneFont(formats_.CharAt(p.start), formats_.CharAt(p.start + from)) &&

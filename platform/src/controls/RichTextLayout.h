@@ -263,7 +263,7 @@ class RichTextLayout {
     int index;
     bool rtl;  // of its direction
   };
-  AcrossLine LineFrom(const Paragraph& p, LONG from, int index) const;
+  AcrossLine LineFrom(const Paragraph& p, LONG from, int index, ScriptContext scripts) const;
   size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
                         int64_t x, const AcrossLine& line) const;
   LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line, const Reuse* reuse) const;

@@ -1145,8 +1145,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Cuts where a piece alone would see otherwise than one layout: blanks and soft hyphens on two
 // lines of a large run before its first letter (pango gives them that letter's font), text
-// between two isolates (fribidi lets the later steer the earlier), and a line after a
-// paragraph separator in an indented paragraph (one layout indents it as a first line).
+// between two isolates (fribidi lets the later steer the earlier), a line after a paragraph
+// separator in an indented paragraph (one layout indents it as a first line); across, the
+// digits that start a line after a break (pango gives them the script of the ideographs before,
+// whose baseline the whole line stands on), and a line of no strong letter after a separator
+// (it takes the direction of the one before, in one layout from no mark in the paragraph's
+// first font, which is larger).
 struct Cut {
   const char* name;
   std::wstring text;
@@ -1158,6 +1162,8 @@ struct Cut {
   };
   std::vector<Run> runs;
   std::vector<int> pieces;
+  BYTE spacingRule = 0;
+  LONG spacing = 0;
 };
 
 using RichTextLayoutCuts = ::testing::TestWithParam<Cut>;  // Seen sets the piece size back
@@ -1177,6 +1183,8 @@ TEST_P(RichTextLayoutCuts, PiecesMeetAsOneLayout) {
   PARAFORMAT2 pf = formats.DefaultPara();
   pf.dxStartIndent = c.indent;
   pf.dxOffset = c.offset;
+  pf.bLineSpacingRule = c.spacingRule;
+  pf.dyLineSpacing = c.spacing;
   formats.SetPara(LONG(c.text.size()), pf);
   RichTextLayout::Options options;
   options.wrapWidth = c.width;
@@ -1205,5 +1213,13 @@ INSTANTIATE_TEST_SUITE_P(
                 Repeated(L" 12", 10) + L"\x000B\u202B" + Repeated(L" 12", 9) + L" \u2066\t\u202B\t12 12 w w w",
             262, 240, -240, {}, {50, 40, 60}},
         Cut{"afterParagraphSeparators", Repeated(L"word wo \u4E0B\u8F7D, \u2029\t] \u2029", 12), 185, 600, 120, {},
-            {30, 40, 53}}),
+            {30, 40, 53}},
+        Cut{"digitsAfterABreakAcross", L"\u4E0B\u8F7D\x000B" L"12, w ", -1, 480, -480,
+            {{0, 7, 480, CFE_BOLD | CFE_SUPERSCRIPT}, {7, 9, 240, 0}}, {8, 10}, 5, 43},
+        Cut{"pairAfterManyBracketsOpen",
+            L"\u05D0 " + Repeated(L"[\u05D1 ", 40) + L"\u202A" + Repeated(L"[\u05D1 ", 40) + L"\u202B" +
+                Repeated(L"w (x) \u05D3 ", 8),
+            150, 0, 0, {}, {40, 64}},
+        Cut{"neutralLineAfterASeparatorAcross", L"\u0644\u063A\u0629\u2029}\u2029w w w w ", -1, 0, 0,
+            {{0, 4, 480, 0}}, {8, 12}}),
     [](const auto& info) { return std::string(info.param.name); });
