@@ -106,7 +106,7 @@ void RichTextLayout::Bidi::Tastes() {
 bool RichTextLayout::Bidi::Alike(LONG from, LONG to) const {
   // (a piece inside a left-to-right embedding or override opens it before its text)
   const bool lifted = !inside_.empty() && inside_[size_t(from)] >= 0 && openers_[size_t(inside_[size_t(from)])].lifted;
-  if (from >= to || (raised_[size_t(to)] == raised_[size_t(from)] && !lifted) ||
+  if (from >= to || (Raised(to) == Raised(from) && !lifted) ||
       tastes_[size_t(to)] > tastes_[size_t(from)])
     return true;
   const LONG start = starts_[size_t(from)], end = ends_[size_t(from)];
@@ -407,7 +407,7 @@ void RichTextLayout::Bidi::CutStep(CutWalk& walk, const std::wstring& text, LONG
   }
   const wchar_t c = text[size_t(start + i)];
   if (FRIBIDI_IS_BRACKET_OPEN(fribidi_get_bracket(FriBidiChar(c)))) ++walk.open;
-  if (pairs_.opener[size_t(i)] >= 0) --walk.open;
+  if (pairs_.Opener(size_t(i)) >= 0) --walk.open;
   if (t == FRIBIDI_TYPE_WS || t == FRIBIDI_TYPE_BN || FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t))
     walk.blanks = walk.blanks && outer_[size_t(i) + 1] && (outer_[size_t(i)] || t == FRIBIDI_TYPE_PDI);
   else
@@ -467,7 +467,6 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
     std::fill(mark_.begin() + from, mark_.begin() + to, 0);
     std::fill(end_.begin() + from, end_.begin() + to, 0);
   }
-  const std::vector<LONG>& inner = pairs.inner;
   wchar_t last = walk.last;
   LONG at = walk.at;              // where that letter stands (-1: the start of the run)
   bool steered = walk.steered;  // since the last strong letter
@@ -478,14 +477,14 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
     // (fribidi resolves a bracket pair there by the last letter before in any run)
     if (sos_[size_t(i)]) last = sos_[size_t(i)], at = -1, steered = crossed_[size_t(i)];
     const bool outer = outer_[size_t(i)];
-    const bool closed = outer && across[size_t(i)] == 0;
+    const bool closed = outer && pairs.Across(size_t(i)) == 0;
     // What European digits and neutrals here follow: the last strong letter, or the start.
     const wchar_t context = !last ? base : Direction(last);
     // Inside pairs that resolve as the paragraph's direction whatever is around them (a piece
     // starts there after a letter of that direction).
-    const bool plain = outer && mixed[size_t(i)] == 0;
+    const bool plain = outer && pairs.Mixed(size_t(i)) == 0;
     // (there, the text after the innermost pair's opening bracket follows it, as of that direction)
-    const bool held = plain && (at > inner[size_t(i)] || Direction(context) == Direction(base));
+    const bool held = plain && (at > pairs.Inner(size_t(i)) || Direction(context) == Direction(base));
     before_[size_t(i)] = last;
     // Between two strong letters of one direction (two ideographs) the last one is all
     // that crosses too.
@@ -499,7 +498,7 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
       // Inside an embedding, override or isolate, where no bracket pair is open: the openers
       // and the mark of the run's last strong letter carry it into a piece; one stops at a
       // strong letter.
-      const bool clear = across[size_t(i)] == 0 && free;
+      const bool clear = pairs.Across(size_t(i)) == 0 && free;
       before_[size_t(i)] = inner_[size_t(i)];
       cut_[size_t(i)] = clear && inner_[size_t(i)] && (spaced || strong) && Alike(i, ends_[size_t(i)]);
       mark_[size_t(i)] = Mark(type);
@@ -521,7 +520,7 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
         // An Arabic digit after left-to-right text steers the neutrals after it another way.
         if (resolved != context) steered = true;
       }
-      if (pairs.opener[size_t(i)] >= 0) steered = true;  // a pair, resolved either way
+      if (pairs.Opener(size_t(i)) >= 0) steered = true;  // a pair, resolved either way
     }
     // A paragraph separator starts the algorithm afresh.
     if (type == FRIBIDI_TYPE_BS) last = 0, at = -1, steered = false;
@@ -562,7 +561,7 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   if (!outer_[size_t(at)]) {
     // Inside, a character's marks are its own and its run's, which the edit left: only those of
     // the edit's characters and of the one after them (which follow the one before) change.
-    const FriBidiCharType prior = at > 0 ? types_[size_t(at - 1)] : FRIBIDI_TYPE_ON;
+    const FriBidiCharType prior = at > 0 ? FriBidiCharType(types_[size_t(at - 1)]) : FRIBIDI_TYPE_ON;
     const LONG last = std::min(at + edit.inserted + 1, length_);
     Count(last - at);
     Marks(pairs_, at, last,
@@ -601,7 +600,7 @@ bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const E
   const LONG begin = starts_[size_t(at)];
   // (after an isolate's end, the run it is in goes on at its level; at the start of an isolate
   // closed later, where no piece starts, the edit's characters start its run)
-  const FriBidiCharType prior = at > begin ? types_[size_t(at - 1)] : FRIBIDI_TYPE_ON;
+  const FriBidiCharType prior = at > begin ? FriBidiCharType(types_[size_t(at - 1)]) : FRIBIDI_TYPE_ON;
   // (where a character began the run and one still does: a piece may start at the isolate's
   // end, which follows a run begun inside)
   const LONG after = at + LONG(edit.removed.size());
@@ -645,8 +644,8 @@ bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const E
     Count(k - at);
     if (!sets(first) || (FRIBIDI_IS_RTL(first) ? kRightToLeftMark : kLeftToRightMark) != base_[size_t(at)]) return false;
   }
-  if (change->tastes != 0 && raised_[size_t(ends_[size_t(at)])] != raised_[size_t(begin)]) return false;
-  if (pairs_.across[size_t(at)] == 0) return true;
+  if (change->tastes != 0 && Raised(ends_[size_t(at)]) != Raised(begin)) return false;
+  if (pairs_.Across(size_t(at)) == 0) return true;
   for (k = at - 1; k >= begin && !Steers(types_[size_t(k)]); --k)
     if (Bracket(text[size_t(start + k)])) return false;
   Count(at - k);
@@ -664,7 +663,7 @@ bool RichTextLayout::Bidi::LevelWindow(const std::wstring& text, LONG start, con
   const LONG at = edit.at, end = at + LONG(edit.removed.size()), shift = edit.inserted - LONG(edit.removed.size());
   // (fribidi changes the levels of the text of an isolate nested in another, or of one that
   // takes its direction from its text, with text far away)
-  if (!outer_[size_t(at)] || pairs_.across[size_t(at)] != 0 || firstStrong_ || nested_) return false;
+  if (!outer_[size_t(at)] || pairs_.Across(size_t(at)) != 0 || firstStrong_ || nested_) return false;
   auto plain = [&](LONG i) { return Plain(text[size_t(start + (i < at ? i : i + shift))], types_[size_t(i)]); };
   LONG s = at - 1;
   while (s >= 0 && at - s < kReach && !Mark(types_[size_t(s)]) && plain(s)) --s;
@@ -741,7 +740,7 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   // now stand before.
   const bool closes = types_[size_t(at)] == FRIBIDI_TYPE_PDI && inside_[size_t(at) + 1] != inside_[size_t(at)];
   const wchar_t inner = closes ? 0 : wchar_t(inner_[size_t(at)]);
-  Replace(types_, at, removed, inserted, FriBidiCharType(0));
+  Replace(types_, at, removed, inserted, TypeByte());
   std::copy(change.types.begin(), change.types.end(), types_.begin() + at);
   Replace(base_, at, removed, inserted, base_[size_t(at)]);
   Replace(sos_, at, removed, inserted, wchar_t(0));
@@ -753,19 +752,21 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   Replace(carried_, at, removed, inserted, carried_[size_t(at)]);
   if (checked_) Replace(levels_, at, removed, inserted, guint8(0));
   else levels_.clear();  // (those of pieces across are resolved again)
-  Replace(raised_, at + 1, removed, inserted, raised_[size_t(at)]);
+  if (!raised_.empty()) Replace(raised_, at + 1, removed, inserted, raised_[size_t(at)]);
   Replace(tastes_, at + 1, removed, inserted, tastes_[size_t(at)]);
   for (LONG i = 0; i < inserted; ++i) tastes_[size_t(at + i) + 1] = tastes_[size_t(at + i)] + Tasted(change.types[size_t(i)]);
   if (change.tastes)
     for (size_t i = after; i < tastes_.size(); ++i) tastes_[i] += change.tastes;
   starts_.Splice(at, removed, inserted);
   ends_.Splice(at, removed, inserted);
-  Replace(pairs_.across, at + 1, removed, inserted, pairs_.across[size_t(at)]);
-  Replace(pairs_.mixed, at + 1, removed, inserted, pairs_.mixed[size_t(at)]);
-  Replace(pairs_.opener, at, removed, inserted, LONG(-1));
-  Shift(pairs_.opener, after - 1, at, shift);
-  Replace(pairs_.inner, at + 1, removed, inserted, pairs_.inner[size_t(at)]);
-  Shift(pairs_.inner, after, at, shift);
+  if (!pairs_.across.empty()) {
+    Replace(pairs_.across, at + 1, removed, inserted, pairs_.across[size_t(at)]);
+    Replace(pairs_.mixed, at + 1, removed, inserted, pairs_.mixed[size_t(at)]);
+    Replace(pairs_.opener, at, removed, inserted, LONG(-1));
+    Shift(pairs_.opener, after - 1, at, shift);
+    Replace(pairs_.inner, at + 1, removed, inserted, pairs_.inner[size_t(at)]);
+    Shift(pairs_.inner, after, at, shift);
+  }
   for (std::vector<MarkByte>* v : {&before_, &mark_}) Replace(*v, at + 1, removed, inserted, MarkByte());
   for (std::vector<char>* v : {&cut_, &end_}) Replace(*v, at + 1, removed, inserted, char(0));
   rightToLeft_ = change.rightToLeft;

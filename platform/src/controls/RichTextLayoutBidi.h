@@ -121,6 +121,13 @@ class RichTextLayout::Bidi {
     std::vector<int>().swap(pairs.controls);
     std::vector<LONG>().swap(pairs.next);
     std::vector<LONG>().swap(pairs.last);
+    if (!paired_ && std::all_of(pairs.across.begin(), pairs.across.end(), [](int n) { return n == 0; })) {
+      std::vector<int>().swap(pairs.across);
+      std::vector<int>().swap(pairs.mixed);
+      std::vector<LONG>().swap(pairs.opener);
+      std::vector<LONG>().swap(pairs.inner);
+    }
+    if (raised_.back() == 0) std::vector<LONG>().swap(raised_);
   }
   // An edit of the paragraph: `removed` (the old characters) at `at` became `inserted` characters.
   struct Edit {
@@ -207,6 +214,28 @@ class RichTextLayout::Bidi {
    private:
     unsigned char code_;
   };
+  // A character's bidi type kept in a byte (fribidi's are bit masks): the arrays per character
+  // move on every edit.
+  class TypeByte {
+   public:
+    TypeByte(FriBidiCharType type = FRIBIDI_TYPE_ON)  // (implicit: read and written as the type it keeps)
+        : code_(Code(type)) {}
+    operator FriBidiCharType() const { return kTypes[code_]; }
+
+   private:
+    // (the common ones first)
+    static constexpr FriBidiCharType kTypes[] = {
+        FRIBIDI_TYPE_ON,  FRIBIDI_TYPE_LTR, FRIBIDI_TYPE_WS,  FRIBIDI_TYPE_RTL, FRIBIDI_TYPE_AL,  FRIBIDI_TYPE_EN,
+        FRIBIDI_TYPE_CS,  FRIBIDI_TYPE_ES,  FRIBIDI_TYPE_ET,  FRIBIDI_TYPE_AN,  FRIBIDI_TYPE_NSM, FRIBIDI_TYPE_BN,
+        FRIBIDI_TYPE_BS,  FRIBIDI_TYPE_SS,  FRIBIDI_TYPE_LRE, FRIBIDI_TYPE_RLE, FRIBIDI_TYPE_LRO, FRIBIDI_TYPE_RLO,
+        FRIBIDI_TYPE_PDF, FRIBIDI_TYPE_LRI, FRIBIDI_TYPE_RLI, FRIBIDI_TYPE_FSI, FRIBIDI_TYPE_PDI};
+    static unsigned char Code(FriBidiCharType type) {
+      for (unsigned char i = 0; i < sizeof kTypes / sizeof kTypes[0]; ++i)
+        if (kTypes[i] == type) return i;
+      return 0;
+    }
+    unsigned char code_;
+  };
   static wchar_t Direction(wchar_t mark) { return mark == kLeftToRightMark || !mark ? kLeftToRightMark : kRightToLeftMark; }
   // Bracket pairs as the algorithm matches them. `across[i]`, once summed: pairs open before i
   // and closed at i or later; `mixed[i]`: those of them that may resolve otherwise than as the
@@ -218,6 +247,12 @@ class RichTextLayout::Bidi {
     std::vector<LONG> opener;  // at a pair's closing bracket, where it opened
     std::vector<LONG> next, last;
     std::vector<LONG> inner;   // the opening bracket of the innermost pair open at each place
+    // A paragraph with no pair keeps none of these (an edit's update adds no bracket): every
+    // place reads as outside any pair.
+    int Across(size_t i) const { return across.empty() ? 0 : across[i]; }
+    int Mixed(size_t i) const { return mixed.empty() ? 0 : mixed[i]; }
+    LONG Opener(size_t i) const { return opener.empty() ? -1 : opener[i]; }
+    LONG Inner(size_t i) const { return inner.empty() ? -1 : inner[i]; }
   };
   struct Run {  // of text at one level, and the brackets open in it
     int level = -1;
@@ -310,7 +345,7 @@ class RichTextLayout::Bidi {
   LONG changedFrom_ = 0, changedTo_ = INT_MAX;  // where the last update resolved them again
   bool separated_ = false;
   LONG length_ = 0;
-  std::vector<FriBidiCharType> types_;
+  std::vector<TypeByte> types_;
   // Per character: the direction of its bidi paragraph (0: none of its own or before); whether
   // no embedding, override or isolate is open before it; where text after an embedding starts a
   // run of its own, the mark of its start's direction.
@@ -363,8 +398,10 @@ class RichTextLayout::Bidi {
     std::vector<LONG> separators_;
     LONG length_ = 0;
   };
-  // Summed: characters that make pango call fribidi; left-to-right embeddings and overrides.
+  // Summed: characters that make pango call fribidi; left-to-right embeddings and overrides
+  // (none kept where there are none: an edit's update adds none).
   std::vector<LONG> tastes_, raised_;
+  LONG Raised(LONG i) const { return raised_.empty() ? 0 : raised_[size_t(i)]; }
   Bounds starts_{true}, ends_{false};
 };
 
