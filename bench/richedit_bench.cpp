@@ -12,7 +12,9 @@
 // right-to-left one) or in two parted by a paragraph separator, one line spaced one and a half
 // lines. One letter is typed in the middle of the
 // paragraphs of 10,000 and 80,000 runs, then eight more at 80,000 before the rest left for a
-// timer is laid out; then one unbroken word of 10,000 letters is laid out.
+// timer is laid out, then one at each of seven places around the middle (their median: the
+// middle alone may fall where a letter lays out more pieces at one size than at the other);
+// then one unbroken word of 10,000 letters is laid out.
 // Each figure is the best of the rounds, in the process's CPU time (a busy machine stretches
 // the wall clock's).
 //   richedit_bench [rounds, 5] [kind names by commas, all by default] [runs at most, 80000]
@@ -243,6 +245,25 @@ class Bench {
     Paint();
     return CpuMs() - t0;
   }
+  // One letter typed at each of `places` places around the middle, a few lines apart (the rest
+  // each leaves laid out before the next): the median milliseconds. Where a letter falls against
+  // the pieces the paragraph was laid out in changes what it lays out again.
+  double TypeAround(int places) {
+    const LONG length = LONG(Send(WM_GETTEXTLENGTH));
+    std::vector<double> ms;
+    for (int k = 0; k < places; ++k) {
+      Lines();  // (which lays out what the one before left for the timer)
+      const LONG at = length / 2 + (k - places / 2) * 377;
+      Send(EM_SETSEL, WPARAM(at), LPARAM(at));
+      const double t0 = CpuMs();
+      Send(WM_CHAR, L'q', 0);
+      Paint();
+      ms.push_back(CpuMs() - t0);
+    }
+    BenchWnd::Pump();
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+  }
   // Letters typed on after it, each painted, before the timer lays out the rest the one before
   // left (no message is pumped, so no slice of it runs): the mean milliseconds a letter.
   double TypeOn(int letters) {
@@ -277,6 +298,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> best(kKinds, std::vector<double>(sizes.size(), 0));
   std::vector<std::vector<double>> typed(kKinds, std::vector<double>(2, 0));  // at 10k and 80k
   std::vector<double> typedOn(kKinds, 0);  // eight more at 80k
+  std::vector<std::vector<double>> around(kKinds, std::vector<double>(2, 0));  // at 10k and 80k, the median of places
   std::vector<LONG> lines(kKinds, 0);
   auto named = [&](int k) { return only.empty() || only.find("," + std::string(kKindNames[k]) + ",") != std::string::npos; };
   auto keep = [](double& b, double ms) { b = b == 0 ? ms : std::min(b, ms); };
@@ -291,6 +313,7 @@ int main(int argc, char** argv) {
         if (sizes[i] == 40000 || sizes[i] == most) lines[size_t(k)] = bench.Lines();
         if (sizes[i] == 10000 || sizes[i] == 80000) keep(typed[size_t(k)][sizes[i] == 80000], bench.Type());
         if (sizes[i] == 80000) keep(typedOn[size_t(k)], bench.TypeOn(8));
+        if (sizes[i] == 10000 || sizes[i] == 80000) keep(around[size_t(k)][sizes[i] == 80000], bench.TypeAround(7));
       }
       bench.Load(Letters(1));
     }
@@ -300,15 +323,17 @@ int main(int argc, char** argv) {
   printf("best of %d rounds: stream in and lay out one paragraph (ms of CPU time); a letter typed in it\n", rounds);
   printf("  %-19s", "runs");
   for (int size : sizes) printf("%9d", size);
-  printf("  40k/20k    lines   typed at 10k    80k  80k/10k  8 on\n");
+  printf("  40k/20k    lines   typed at 10k    80k  80k/10k  8 on   7 places: 10k    80k  80k/10k\n");
   for (int k = 0; k < kKinds; ++k) {
     if (!named(k)) continue;
     const auto& b = best[size_t(k)];
     const auto& t = typed[size_t(k)];
     printf("  %-19s", kKindNames[k]);
     for (double ms : b) printf("%9.1f", ms);
-    printf("  %7.2f %8ld %11.1f %8.1f %6.2f %6.1f\n", b[2] > 0 ? b[3] / b[2] : 0.0, long(lines[size_t(k)]), t[0], t[1],
-           t[0] > 0 ? t[1] / t[0] : 0.0, typedOn[size_t(k)]);
+    const auto& a = around[size_t(k)];
+    printf("  %7.2f %8ld %11.1f %8.1f %6.2f %6.1f %14.1f %6.1f %6.2f\n", b[2] > 0 ? b[3] / b[2] : 0.0,
+           long(lines[size_t(k)]), t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0, typedOn[size_t(k)], a[0], a[1],
+           a[0] > 0 ? a[1] / a[0] : 0.0);
   }
   printf("  a 10000-letter word:    %10.1f ms (%ld lines)\n", word, long(wordLines));
   return 0;
