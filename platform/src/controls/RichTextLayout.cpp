@@ -1879,11 +1879,13 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
   auto byteOf = [&](LONG cp) { return cp > textEnd ? G_MAXINT : piece.bytes[size_t(cp - begin)]; };
   auto font = [&](const CHARFORMAT2W& cf, int from, int to) { return AddFont(list, cf, from, to); };
   // Pango measures its tab stops in the font at the start of the text: the marks and the line
-  // separator that lead a piece are in the font the paragraph starts with.
+  // separator that lead a piece are in the font the paragraph starts with. A spacer is in the
+  // font of the text after it, on its line: pango spaces lines by the height of their fonts.
+  const int spacerFrom = piece.spacer > 0 ? byteOf(begin) - Utf8Length(piece.spacerChar) : byteOf(begin);
   if (byteOf(begin) > 0) {
     if (piece.rise) Add(list, pango_attr_rise_new(piece.rise), 0, byteOf(begin));
     const CHARFORMAT2W& first = formats_.CharAt(p.start);
-    font(first, 0, piece.samplesTo > 0 ? piece.samplesFrom : byteOf(begin));
+    font(first, 0, piece.samplesTo > 0 ? piece.samplesFrom : spacerFrom);
     if (piece.samplesTo > 0) {
       CHARFORMAT2W small = first;
       small.yHeight = kTwipsPerPixel;
@@ -1892,12 +1894,13 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
       // No width either: many brackets open (each one a sample) would wrap the marks' line.
       PangoRectangle none = {0, 0, 0, 0};
       Add(list, pango_attr_shape_new(&none, &none), piece.samplesFrom, piece.samplesTo);
-      font(first, piece.samplesTo, byteOf(begin));
+      font(first, piece.samplesTo, spacerFrom);
     }
   }
   if (piece.spacer > 0) {
     PangoRectangle box = {0, 0, piece.spacer, 0};
-    Add(list, pango_attr_shape_new(&box, &box), byteOf(begin) - Utf8Length(piece.spacerChar), byteOf(begin));
+    Add(list, pango_attr_shape_new(&box, &box), spacerFrom, byteOf(begin));
+    font(formats_.CharAt(begin), spacerFrom, byteOf(begin));
   }
   // The text's colour once for all of it, and again only in the runs of a colour of their own.
   const COLORREF text = override ? *override : options_.text;

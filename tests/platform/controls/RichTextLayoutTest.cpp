@@ -1220,6 +1220,8 @@ INSTANTIATE_TEST_SUITE_P(
             L"\u05D0 " + Repeated(L"[\u05D1 ", 40) + L"\u202A" + Repeated(L"[\u05D1 ", 40) + L"\u202B" +
                 Repeated(L"w (x) \u05D3 ", 8),
             150, 0, 0, {}, {40, 64}},
+        Cut{"tabOnASpacedLineOfSmallerTextAcross", L"mmmm\u2029" + Repeated(L"w ", 12) + L"\tw w", -1, 0, 0,
+            {{0, 5, 360, 0}, {5, 33, 120, 0}}, {8, 12}, 1},
         Cut{"neutralLineAfterASeparatorAcross", L"\u0644\u063A\u0629\u2029}\u2029w w w w ", -1, 0, 0,
             {{0, 4, 480, 0}}, {8, 12}}),
     [](const auto& info) { return std::string(info.param.name); });
