@@ -1045,11 +1045,17 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   // A piece holding a tab measures its stop from where the line before it ends: moved along,
   // by other than whole tab intervals (text that pushed a tab to its next stop moves the rest
   // of the line by one), it is laid out again. One whose bidi marks or cut the edit changed too.
+  // (The interval is shaped once, for the first such piece on the edit's line, which moves: each
+  // measures it in the font the paragraph starts with, which leads it.)
+  int tab = 0;
+  auto moved = [&](const Piece& piece) {
+    if (move == 0 || piece.spacer == 0) return false;
+    if (tab == 0) tab = std::max(1, TabWidth(piece.layout->Get()));
+    return move % tab != 0;
+  };
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
-    // (the tab interval is shaped only for pieces on the edit's line, which move)
-    return (piece.lineBase == first && ((move != 0 && piece.spacer > 0 && move % TabWidth(piece.layout->Get()) != 0) ||
-                                        !Apart(p, bidi, line, from))) ||
+    return (piece.lineBase == first && (moved(piece) || !Apart(p, bidi, line, from))) ||
            piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length);
   });
   const size_t taken = size_t(stop - it);
