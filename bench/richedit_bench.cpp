@@ -245,8 +245,8 @@ class Bench {
     Paint();
     return CpuMs() - t0;
   }
-  // One letter typed at each of `places` places around the middle, a few lines apart (the rest
-  // each leaves laid out before the next): the median milliseconds. Where a letter falls against
+  // One letter typed at each of `places` places around the middle, a few lines apart, and
+  // painted (the rest each leaves laid out before the next): the median milliseconds. Where a letter falls against
   // the pieces the paragraph was laid out in changes what it lays out again.
   double TypeAround(int places) {
     const LONG length = LONG(Send(WM_GETTEXTLENGTH));
@@ -257,8 +257,10 @@ class Bench {
       Send(EM_SETSEL, WPARAM(at), LPARAM(at));
       const double t0 = CpuMs();
       Send(WM_CHAR, L'q', 0);
-      Paint();
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      UpdateWindow(hwnd_);
       ms.push_back(CpuMs() - t0);
+      BenchWnd::Pump();  // (a slice of the rest the timer lays out is no part of the letter)
     }
     BenchWnd::Pump();
     std::sort(ms.begin(), ms.end());
