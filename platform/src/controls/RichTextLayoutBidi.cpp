@@ -451,7 +451,17 @@ std::vector<LONG> RichTextLayout::Bidi::Innermost(const std::vector<LONG>& opene
   return inner;
 }
 
-void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
+unsigned char RichTextLayout::Bidi::WalkCode(const Walk& walk) {
+  return static_cast<unsigned char>(Code(walk.last) | (walk.at >= 0) << 2 | walk.steered << 3 | walk.spaced << 4);
+}
+
+// (where no pair is kept, where the last strong letter stands tells only whether one came)
+RichTextLayout::Bidi::Walk RichTextLayout::Bidi::WalkAt(LONG i) const {
+  const unsigned char code = walks_[size_t(i)];
+  return Walk{Uncode(char(code & 3)), (code & 4) ? 0 : -1, (code & 8) != 0, (code & 16) != 0};
+}
+
+LONG RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk, LONG settle, bool record) {
   std::vector<int>& across = pairs.across;
   std::vector<int>& mixed = pairs.mixed;
   if (to < 0) {
@@ -462,16 +472,24 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
     mark_.assign(size_t(length_) + 1, 0);
     cut_.assign(size_t(length_) + 1, 0);
     end_.assign(size_t(length_) + 1, 0);
+    walks_.assign(size_t(length_) + 1, 0);
     for (size_t i = 1; i < across.size(); ++i) across[i] += across[i - 1], mixed[i] += mixed[i - 1];
-  } else {
-    std::fill(mark_.begin() + from, mark_.begin() + to, 0);
-    std::fill(end_.begin() + from, end_.begin() + to, 0);
   }
   wchar_t last = walk.last;
   LONG at = walk.at;              // where that letter stands (-1: the start of the run)
   bool steered = walk.steered;  // since the last strong letter
   bool spaced = walk.spaced;    // the character before is a space or a tab
   for (LONG i = from; i < to; ++i) {
+    if (record) {
+      const unsigned char state = WalkCode(Walk{last, at, steered, spaced});
+      // (past the edit and the character after it, each character's marks follow from the state alone)
+      if (settle >= 0 && i >= settle && walks_[size_t(i)] == state) {
+        cut_[0] = 1;
+        return i;
+      }
+      walks_[size_t(i)] = state;
+    }
+    mark_[size_t(i)] = 0;
     const FriBidiCharType type = types_[size_t(i)];
     const wchar_t base = base_[size_t(i)];
     // (fribidi resolves a bracket pair there by the last letter before in any run)
@@ -527,9 +545,13 @@ void RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk) {
     spaced = type == FRIBIDI_TYPE_WS || type == FRIBIDI_TYPE_SS || type == FRIBIDI_TYPE_BS;
   }
   // (an edit's splice at the end leaves a character's values at the paragraph's end)
-  if (to == length_) before_[size_t(length_)] = last, mark_[size_t(length_)] = 0, cut_[size_t(length_)] = 0;
+  if (to == length_) {
+    before_[size_t(length_)] = last, mark_[size_t(length_)] = 0, cut_[size_t(length_)] = 0;
+    if (record) walks_[size_t(length_)] = WalkCode(Walk{last, at, steered, spaced});
+  }
   cut_[0] = 1;
   end_[size_t(length_)] = 1;
+  return to;
 }
 
 // An edit of plain characters (no control, bracket or paragraph separator) after one the
@@ -551,6 +573,7 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   if (!Follows(text, start, edit, &change)) return false;
   const bool near = checked_ && LevelWindow(text, start, edit, &from, &to);
   const wchar_t outerLast = before_[size_t(length_)];  // the walk's at the end, which an edit inside leaves
+  const unsigned char walkBefore = walks_.empty() ? 0 : walks_[size_t(at)];  // its state before the edit
   Splice(edit, change);
   if (checked_) {
     if (!near && !StretchWindow(text, start, edit, &from, &to)) return false;
@@ -565,8 +588,25 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
     const LONG last = std::min(at + edit.inserted + 1, length_);
     Count(last - at);
     Marks(pairs_, at, last,
-          Walk{0, -1, false, prior == FRIBIDI_TYPE_WS || prior == FRIBIDI_TYPE_SS || prior == FRIBIDI_TYPE_BS});
+          Walk{0, -1, false, prior == FRIBIDI_TYPE_WS || prior == FRIBIDI_TYPE_SS || prior == FRIBIDI_TYPE_BS}, -1,
+          false);
     before_[size_t(length_)] = outerLast;
+    // (the walk outside passes the edit's characters in the state it found; only whether a
+    // space is before each changes)
+    if (!walks_.empty()) {
+      walks_[size_t(at)] = walkBefore;
+      for (LONG i = at + 1; i <= at + edit.inserted; ++i) {
+        const FriBidiCharType t = types_[size_t(i - 1)];
+        walks_[size_t(i)] = static_cast<unsigned char>(
+            (walkBefore & ~16) | (t == FRIBIDI_TYPE_WS || t == FRIBIDI_TYPE_SS || t == FRIBIDI_TYPE_BS) << 4);
+      }
+    }
+    return true;
+  }
+  if (change.carried && pairs_.across.empty()) {
+    // The walk goes on from the state before the edit until it meets its old one again.
+    walks_[size_t(at)] = walkBefore;
+    Count(Marks(pairs_, at, length_, WalkAt(at), at + edit.inserted + 1) - at);
     return true;
   }
   Walk walk{};
@@ -750,6 +790,7 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   Replace(inside_, at, removed, inserted, inside_[size_t(at)]);
   Replace(inner_, at, removed, inserted, inner);
   Replace(carried_, at, removed, inserted, carried_[size_t(at)]);
+  Replace(walks_, at, removed, inserted, walks_[size_t(at)]);
   if (checked_) Replace(levels_, at, removed, inserted, guint8(0));
   else levels_.clear();  // (those of pieces across are resolved again)
   if (!raised_.empty()) Replace(raised_, at + 1, removed, inserted, raised_[size_t(at)]);
@@ -794,6 +835,7 @@ void RichTextLayout::Bidi::Reserve() {
   for (auto* v : {&base_, &sos_, &before_, &mark_, &inner_}) v->reserve(room);
   inside_.reserve(room);
   for (auto* v : {&outer_, &tangled_, &cut_, &end_, &carried_, &crossed_}) v->reserve(room);
+  walks_.reserve(room);
   for (auto* v : {&tastes_, &raised_, &pairs_.opener}) v->reserve(room);
   for (auto* v : {&pairs_.across, &pairs_.mixed}) v->reserve(room);
 }

@@ -299,7 +299,12 @@ class RichTextLayout::Bidi {
     bool steered, spaced;
   };
   // Over the whole paragraph, or over [from, to) from the walk's state there.
-  void Marks(Pairs& pairs, LONG from = 0, LONG to = -1, Walk walk = Walk{0, -1, false, false});
+  // From `settle` on (where no pair is kept), it stops where it meets the state it was in
+  // before (see walks_); it records that state unless told not to. Where it stopped.
+  LONG Marks(Pairs& pairs, LONG from = 0, LONG to = -1, Walk walk = Walk{0, -1, false, false}, LONG settle = -1,
+             bool record = true);
+  static unsigned char WalkCode(const Walk& walk);
+  Walk WalkAt(LONG i) const;
 
   // The parts of Update: what the edit changes and whether the state can follow it (the types
   // of the characters it inserts, and how many more make the paragraph hold right-to-left text
@@ -364,6 +369,10 @@ class RichTextLayout::Bidi {
   // direction (0: otherwise), as a code (see Code). An edit that leaves it as it was changes no
   // later character's mark.
   std::vector<char> carried_;
+  // Per character, the state Marks walks in before it (the last strong letter's mark, whether
+  // one came in its run, whether anything steered since, whether a space or tab is before it),
+  // kept where no bracket pair is (where a pair is, it needs where that letter stands).
+  std::vector<unsigned char> walks_;
   bool firstStrong_ = false;  // an isolate that takes its direction from its text
   bool nested_ = false;       // an isolate inside another
   bool paired_ = false;       // a bracket pair

@@ -240,7 +240,7 @@ TEST(RichTextLayoutBidi, UpdatedInRandomParagraphsAsMadeAfresh) {
                                  L"qq", L"", L"", L""};
   std::mt19937 random(5454);
   int updated = 0, inside = 0;
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     const Stretch set(1 + int(random() % 24));
     std::wstring text = RandomParagraph(random, 20 + int(random() % 120));
     if (text.empty()) continue;
