@@ -334,10 +334,13 @@ bool RichTextLayout::Alike(const RichTextLayout& previous) const {
 // What of a previous layout is taken over, from what the texts share.
 void RichTextLayout::Start(Previous& was) {
   if (!was.layout) return;
-  const RichTextLayout& previous = *was.layout;
+  RichTextLayout& previous = *was.layout;
   was.shift = was.told ? was.edit.newTo - was.edit.oldTo : LONG(text_.size()) - was.size;
   // The previous layout's open paragraph has only the pieces before its rest: those alone hold.
+  // Its rest is never laid out now, which gives its paragraph's bidi state up to an edit's
+  // update (rather than a copy).
   was.unfinished = !previous.Done() ? previous.LaidOut() - 1 : SIZE_MAX;
+  previous.GiveUpRest();
   was.taken.assign(previous.paragraphs_.size(), kFree);
   // Paragraphs between the shared texts; told the edit, only those it took out whole (the
   // ones it cut take over pieces).
@@ -680,7 +683,10 @@ std::string RichTextLayout::KeyOf(LONG start, LONG end, const std::string& look)
 // The paragraph's bidi state: the old one's updated for the edit, where it can be, or made afresh.
 std::shared_ptr<RichTextLayout::Bidi> RichTextLayout::BidiOf(const Paragraph& p, Reuse* reuse) const {
   std::shared_ptr<Bidi> bidi = std::move(reuse->bidi);
-  if (bidi && bidi.use_count() > 1) bidi = std::make_shared<Bidi>(*bidi);  // the old layout's open paragraph reads it
+  if (bidi && bidi.use_count() > 1) {  // the old layout's open paragraph reads it
+    Touched(size_t(p.length));
+    bidi = std::make_shared<Bidi>(*bidi);
+  }
   if (bidi && bidi->Update(text_, p.start, p.length, Bidi::Edit{reuse->at, std::move(reuse->removed), reuse->inserted}))
     return bidi;
   return std::make_shared<Bidi>(text_, p.start, p.length);
@@ -1250,6 +1256,10 @@ size_t RichTextLayout::AlikeFrom(const Piecing& s) {
 }
 
 RichTextLayout::~RichTextLayout() = default;
+
+void RichTextLayout::GiveUpRest() {
+  if (open_) open_->bidi.reset();
+}
 
 // Keeps what an open paragraph's rest is laid out with: the old pieces it may meet move here.
 void RichTextLayout::Stash(Piecing& s) const {

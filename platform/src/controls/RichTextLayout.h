@@ -228,6 +228,7 @@ class RichTextLayout {
   enum class Pieced { kDone, kOpen, kFailed };
   Pieced PieceOn(Piecing& s, int pieces) const;
   void Stash(Piecing& s) const;
+  void GiveUpRest();  // of the open paragraph, which a layout made of this one takes over
   void Resume(int pieces, int y) const;
   void Stack() const;
   bool Before(LONG cp) const;

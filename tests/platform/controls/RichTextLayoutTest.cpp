@@ -852,6 +852,30 @@ TEST(RichTextLayoutPieces, LetterTypedWorksOutTheBidiStateAroundIt) {
   }
 }
 
+// Letters typed on before the layout before has laid out its rest (which a line pushed on
+// every line after it leaves open) update the paragraph's bidi state in place: the open rest
+// of a layout an edit was made of is never laid out, and needs no copy of the state.
+TEST(RichTextLayoutPieces, LettersTypedOnUpdateTheBidiStateInPlace) {
+  Fixture f;
+  std::wstring text;
+  while (text.size() < 400000) text += L"\u05D0\u05D1\u05D2 ";
+  jf::TextFormats formats;
+  formats.Reset(LONG(text.size()));
+  RichTextLayout::Options options;
+  options.wrapWidth = 310;
+  auto layout = std::make_unique<RichTextLayout>(text, formats, f.font.get(), options);
+  LONG at = LONG(text.size() / 2);
+  for (int k = 0; k < 4; ++k, ++at) {
+    text.insert(size_t(at), L"q");
+    formats.Replace(at, at, 1, formats.CharAt(at));
+    const unsigned long touched = jf::TestTextTouched();
+    auto next = std::make_unique<RichTextLayout>(*layout, RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
+    EXPECT_LE(jf::TestTextTouched() - touched, 20000u) << k;
+    EXPECT_FALSE(next->Done()) << k;
+    layout = std::move(next);
+  }
+}
+
 // An edit that changes two long paragraphs of ideographs (every line after each change moves)
 // lays both out as afresh.
 TEST(RichTextLayoutPieces, EditOfTwoParagraphsWithoutSpaces) {
