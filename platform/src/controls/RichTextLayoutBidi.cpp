@@ -39,9 +39,10 @@ wchar_t Uncode(char code) {
 }
 
 // `removed` values at `at` become `inserted` ones of `value` (those after move once, in the
-// room the arrays keep for edits).
+// room the arrays keep for edits). The value is a copy: it is often one of the vector's own,
+// which a vector without room (a copy of a state) moves as it grows.
 template <typename T>
-void Replace(std::vector<T>& v, LONG at, LONG removed, LONG inserted, const typename std::vector<T>::value_type& value) {
+void Replace(std::vector<T>& v, LONG at, LONG removed, LONG inserted, const typename std::vector<T>::value_type value) {
   MakeRoom(v, size_t(at), size_t(removed), size_t(inserted));
   std::fill(v.begin() + at, v.begin() + at + inserted, value);
 }
