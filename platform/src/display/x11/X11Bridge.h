@@ -32,6 +32,11 @@ cairo_surface_t* X11SharedSurface(int width, int height);
 // For the drag-and-drop protocol: the connection (null without one), the X window of a
 // window's top-level window (0 when none) and the window of one of ours (null for others').
 struct _XDisplay* X11Connection();
+// After Xlib calls made on a thread other than the reader's, outside the connection's own lock
+// (a round trip, or a write that waited for the server, moves what the server sent into Xlib's
+// queue, where the reader asleep on the socket would not see it): wakes the reader if events
+// wait there.
+void X11Awake();
 unsigned long X11WindowId(HWND hwnd);
 HWND X11WindowHandle(unsigned long id);
 

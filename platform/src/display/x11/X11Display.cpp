@@ -820,6 +820,12 @@ bool X11GetClipboard(std::wstring* text) {
 
 Display* X11Connection() { return X11Active() ? Conn().dpy : nullptr; }
 
+void X11Awake() {
+  Connection& c = Conn();
+  if (c.dpy == nullptr) return;
+  Locked guard(c);  // (on the way out it wakes the reader when events wait in Xlib's queue)
+}
+
 unsigned long X11WindowId(HWND hwnd) {
   Connection& c = Conn();
   std::lock_guard<std::recursive_mutex> guard(c.lock);

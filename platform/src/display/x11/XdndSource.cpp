@@ -157,6 +157,7 @@ bool XdndSource::Begin(HWND window, IDataObject* data, DWORD) {
     XGrabKeyboard(dpy, s.grabbed, False, GrabModeAsync, GrabModeAsync, CurrentTime);
   }
   XFlush(dpy);
+  X11Awake();
   return true;
 }
 
@@ -188,6 +189,7 @@ bool XdndSource::Over(POINT screen, DWORD keyState, DWORD okEffects, DWORD* effe
   s.statusSeen = false;
   XdndProtocol::Send(s.dpy, s.target, a.position, s.window, 0, (long(screen.x) << 16) | (long(screen.y) & 0xFFFF),
                      CurrentTime, long(XdndProtocol::ActionFor(s.dpy, wanted & okEffects)));
+  X11Awake();  // (the round trips above may have moved the other program's answers into Xlib's queue)
   if (WaitFor(guard, [&] { return s.statusSeen; }) && s.accepted) {
     *effect = XdndProtocol::EffectOf(s.dpy, s.action) & okEffects;
   }
@@ -198,6 +200,7 @@ void XdndSource::Leave() {
   SourceState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   if (s.active) SendLeave(s);
+  X11Awake();
 }
 
 DWORD XdndSource::Drop() {
@@ -206,6 +209,7 @@ DWORD XdndSource::Drop() {
   if (!s.active || !s.target || !s.accepted) return DROPEFFECT_NONE;
   s.finished = false;
   XdndProtocol::Send(s.dpy, s.target, XdndProtocol::Get(s.dpy).drop, s.window, 0, CurrentTime, 0, 0);
+  X11Awake();
   // The target asks for the data (answered on the reader thread) and then says it finished.
   const bool done = WaitFor(guard, [&] { return s.finished; });
   s.target = 0;
@@ -228,6 +232,7 @@ void XdndSource::End() {
   s.window = 0;
   s.target = 0;
   XFlush(s.dpy);
+  X11Awake();
 }
 
 bool XdndSource::Event(XEvent* ev) {

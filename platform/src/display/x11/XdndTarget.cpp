@@ -123,7 +123,11 @@ void OnEnter(Display* dpy, const XClientMessageEvent& m) {
 
 void OnPosition(Display* dpy, const XClientMessageEvent& m) {
   Incoming& d = Drag();
-  if (!d.formats || ::Window(m.data.l[0]) != d.source) return;
+  if (!d.formats || ::Window(m.data.l[0]) != d.source) {
+    JF_TRACE_ENTRY(Display, "position from 0x%lx not answered (%s)", (unsigned long)m.data.l[0],
+                   d.formats ? "another source" : "no drag");
+    return;
+  }
   d.heard = TickNow();
   const XdndProtocol::Atoms a = XdndProtocol::Get(dpy);
   d.at = POINT{LONG((m.data.l[2] >> 16) & 0xFFFF), LONG(m.data.l[2] & 0xFFFF)};
@@ -157,6 +161,7 @@ void OnPosition(Display* dpy, const XClientMessageEvent& m) {
   d.effect = effect & allowed;
   XdndProtocol::Send(dpy, d.source, a.status, d.site, (d.effect != DROPEFFECT_NONE ? 1 : 0) | 2, 0, 0,
                      long(XdndProtocol::ActionFor(dpy, d.effect)));
+  JF_TRACE_ENTRY(Display, "position %ld,%ld answered: effect 0x%lx", long(d.at.x), long(d.at.y), (unsigned long)d.effect);
 }
 
 void Finish(Display* dpy, Incoming& d, DWORD effect) {
@@ -167,7 +172,12 @@ void Finish(Display* dpy, Incoming& d, DWORD effect) {
 
 void OnDrop(Display* dpy, const XClientMessageEvent& m) {
   Incoming& d = Drag();
-  if (!d.formats || ::Window(m.data.l[0]) != d.source) return;
+  if (!d.formats || ::Window(m.data.l[0]) != d.source) {
+    JF_TRACE_ENTRY(Display, "drop from 0x%lx not taken (%s)", (unsigned long)m.data.l[0],
+                   d.formats ? "another source" : "no drag");
+    return;
+  }
+  JF_TRACE_ENTRY(Display, "drop: target %p effect 0x%lx", static_cast<void*>(d.target), (unsigned long)d.effect);
   if (!d.target || d.effect == DROPEFFECT_NONE) {
     Finish(dpy, d, DROPEFFECT_NONE);
     Reset(dpy, d);
@@ -274,11 +284,13 @@ void XdndTarget::Idle(Display* dpy) {
   XWindowAttributes attrs{};
   if (d.fetching || !XGetWindowAttributes(dpy, d.source, &attrs)) {
     // The data of the drop never came, or the source is gone: the drag is over.
+    JF_TRACE_ENTRY(Display, "quiet drag over (%s)", d.fetching ? "no data came" : "the source is gone");
     if (d.fetching) Finish(dpy, d, DROPEFFECT_NONE);
     Reset(dpy, d);
   } else if (!ButtonHeld(dpy)) {
     // The user let go and no drop came: our target leaves. A word from the source later
     // (the pointer moves on) enters again.
+    JF_TRACE_ENTRY(Display, "quiet drag: the button is up, our target leaves");
     LeaveTarget(d);
   } else {
     d.heard = TickNow();  // a hand that rests; asked again after another quiet spell
