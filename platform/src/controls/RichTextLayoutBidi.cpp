@@ -27,6 +27,8 @@ bool Passed(FriBidiCharType t) {
 bool Bracket(wchar_t c) { return fribidi_get_bracket(FriBidiChar(c)) != FRIBIDI_NO_BRACKET; }
 // What an edit may insert or take away and leave levels, runs and bracket pairs as they were.
 bool Plain(wchar_t c, FriBidiCharType t) { return Passed(t) && !Bracket(c); }
+// A space, tab or paragraph separator, after which a piece may start.
+bool Spaced(FriBidiCharType t) { return t == FRIBIDI_TYPE_WS || t == FRIBIDI_TYPE_SS || t == FRIBIDI_TYPE_BS; }
 // A character that makes pango call fribidi.
 LONG Tasted(FriBidiCharType t) { return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_ISOLATE(t); }
 
@@ -543,7 +545,7 @@ LONG RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk, LO
     }
     // A paragraph separator starts the algorithm afresh.
     if (type == FRIBIDI_TYPE_BS) last = 0, at = -1, steered = false;
-    spaced = type == FRIBIDI_TYPE_WS || type == FRIBIDI_TYPE_SS || type == FRIBIDI_TYPE_BS;
+    spaced = Spaced(type);
   }
   // (an edit's splice at the end leaves a character's values at the paragraph's end)
   if (to == length_) {
@@ -589,17 +591,16 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
     const LONG last = std::min(at + edit.inserted + 1, length_);
     Count(last - at);
     Marks(pairs_, at, last,
-          Walk{0, -1, false, prior == FRIBIDI_TYPE_WS || prior == FRIBIDI_TYPE_SS || prior == FRIBIDI_TYPE_BS}, -1,
-          false);
+          Walk{0, -1, false, Spaced(prior)}, -1, false);
     before_[size_t(length_)] = outerLast;
     // (the walk outside passes the edit's characters in the state it found; only whether a
     // space is before each changes)
     if (!walks_.empty()) {
       walks_[size_t(at)] = walkBefore;
+      Walk outside = WalkAt(at);
       for (LONG i = at + 1; i <= at + edit.inserted; ++i) {
-        const FriBidiCharType t = types_[size_t(i - 1)];
-        walks_[size_t(i)] = static_cast<unsigned char>(
-            (walkBefore & ~16) | (t == FRIBIDI_TYPE_WS || t == FRIBIDI_TYPE_SS || t == FRIBIDI_TYPE_BS) << 4);
+        outside.spaced = Spaced(types_[size_t(i - 1)]);
+        walks_[size_t(i)] = WalkCode(outside);
       }
     }
     return true;
