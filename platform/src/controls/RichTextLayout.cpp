@@ -569,6 +569,7 @@ void RichTextLayout::TakeBidi(Previous& was, const Paragraph& p, Reuse* reuse) c
   const LONG at = std::min({was.same - p.start, o->length, p.length});
   const LONG tail = std::min({end - (m - was.sameEnd), o->length - at, p.length - at});
   reuse->across = o->across;
+  reuse->blocked = o->blocked;
   reuse->rtl = o->bidi->Rtl();
   reuse->bidi = std::move(o->bidi);
   reuse->at = at;
@@ -687,13 +688,14 @@ std::shared_ptr<RichTextLayout::Bidi> RichTextLayout::BidiOf(const Paragraph& p,
     Touched(size_t(p.length));
     bidi = std::make_shared<Bidi>(*bidi);
   }
-  if (bidi && bidi->Update(text_, p.start, p.length, Bidi::Edit{reuse->at, std::move(reuse->removed), reuse->inserted}))
+  if (bidi && bidi->Update(text_, p.start, p.length, Bidi::Edit{reuse->at, reuse->removed, reuse->inserted}))
     return bidi;
   return std::make_shared<Bidi>(text_, p.start, p.length);
 }
 
 void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
   const bool told = reuse->bidi != nullptr;  // (an old state's edit, read by Across)
+  p.blocked = -1;
   p.bidi = BidiOf(p, reuse);
   const Bidi& bidi = *p.bidi;
   const bool split = p.length > LongestPiece() && !bidi.Whole();
@@ -736,8 +738,21 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 // baseline, as the pieces are. Right-to-left text is cut where pango's order of the whole line
 // keeps all before the cut on one side of all after it (see Apart), not between isolates that
 // steer each other; the pieces of a right-to-left line stand from its right.
-bool RichTextLayout::Across(const Paragraph& p, const Bidi& bidi, const Reuse* reuse) const {
+bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) const {
+  p.blocked = -1;
   if (options_.wrapWidth > 0 || bidi.Checked()) return false;
+  if (bidi.Inherits(0)) return false;
+  // An edit that leaves the character that kept the old paragraph from going across (moved by
+  // it) keeping this one from it too looks through nothing more: a paragraph that ends with a
+  // line break, say, stays as it is laid out in one look at the character.
+  if (reuse && !reuse->across && reuse->blocked >= 0) {
+    const LONG b = reuse->blocked, removed = LONG(reuse->removed.size());
+    const LONG moved = b < reuse->at ? b : b >= reuse->at + removed ? b + reuse->inserted - removed : -1;
+    if (moved >= 0 && moved < p.length && Blocks(p, bidi, moved)) {
+      p.blocked = moved;
+      return false;
+    }
+  }
   // An edit after the first character of a paragraph that went across (holding right-to-left
   // text, or not holding it still) changes what follows only around it: the characters it put
   // in, and the ones beside it, which a paragraph separator reads.
@@ -747,37 +762,53 @@ bool RichTextLayout::Across(const Paragraph& p, const Bidi& bidi, const Reuse* r
     to = std::min(to, p.start + reuse->at + reuse->inserted + 1);
   }
   Touched(size_t(to - from));
-  if (bidi.Inherits(0)) return false;
   const CHARFORMAT2W& first = formats_.CharAt(p.start);
   std::vector<uint32_t> fit;  // entries found to fit
-  bool one = true;            // face
-  formats_.EachRun(from, to, [&](uint32_t entry, LONG, LONG) {
+  formats_.EachRun(from, to, [&](uint32_t entry, LONG cp, LONG) {
     if (std::find(fit.begin(), fit.end(), entry) != fit.end()) return true;
-    if (wcsncmp(formats_.Entry(entry).szFaceName, first.szFaceName, LF_FACESIZE) != 0) return one = false;
+    if (wcsncmp(formats_.Entry(entry).szFaceName, first.szFaceName, LF_FACESIZE) != 0) {
+      p.blocked = cp - p.start;
+      return false;
+    }
     if (fit.size() < 16) fit.push_back(entry);
     return true;
   });
-  if (!one) return false;
-  // (a first line of no strong letter takes the direction of the first one after it)
+  if (p.blocked >= 0) return false;
   for (LONG i = from; i < to; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
-    if (c == L'\n' || c == 0x000C || c == 0x0085) return false;
-    // A line break starts a line of the same paragraph of pango's: a piece that starts there
-    // continues the text before it, on a line after its own break (the marks carrying the bidi
-    // state to it).
-    if (c == kLineSeparator &&
-        (NewLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator ||
-         text_[size_t(i) + 1] == kLineSeparator || !bidi.Cut(i + 1 - p.start) || !bidi.End(i + 1 - p.start) ||
-         !OwnFont(text_[size_t(i) + 1])))  // (a blank or tab after a break takes the font of the text before it)
+    if (Breaks(p, bidi, i - p.start)) {
+      p.blocked = i - p.start;
       return false;
-    // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
-    // of the direction of its first letter, or of the line before's (given by a mark).
-    if (c == kParagraphSeparator && (StartsLine(text_, p.start, i - p.start) || i + 1 == p.start + p.length ||
-                                     text_[size_t(i) + 1] == kParagraphSeparator))
-      return false;
+    }
   }
   return true;
+}
+
+// Whether the character at `cp` keeps its paragraph from going across: a face other than the
+// first character's, or one of the breaks of Breaks.
+bool RichTextLayout::Blocks(const Paragraph& p, const Bidi& bidi, LONG cp) const {
+  return wcsncmp(formats_.CharAt(p.start + cp).szFaceName, formats_.CharAt(p.start).szFaceName, LF_FACESIZE) != 0 ||
+         Breaks(p, bidi, cp);
+}
+
+// Whether the character at `cp` is a break that pieces across cannot hold.
+bool RichTextLayout::Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const {
+  const LONG i = p.start + cp;
+  const wchar_t c = text_[size_t(i)];
+  if (c == L'\n' || c == 0x000C || c == 0x0085) return true;
+  // A line break starts a line of the same paragraph of pango's: a piece that starts there
+  // continues the text before it, on a line after its own break (the marks carrying the bidi
+  // state to it).
+  if (c == kLineSeparator &&
+      (NewLine(text_, p.start, cp) || i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator ||
+       text_[size_t(i) + 1] == kLineSeparator || !bidi.Cut(cp + 1) || !bidi.End(cp + 1) ||
+       !OwnFont(text_[size_t(i) + 1])))  // (a blank or tab after a break takes the font of the text before it)
+    return true;
+  // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
+  // of the direction of its first letter, or of the line before's (given by a mark).
+  return c == kParagraphSeparator &&
+         (StartsLine(text_, p.start, cp) || i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator);
 }
 
 // A piece across ends where the font changes (pango shapes no glyphs over such a change), or

@@ -155,6 +155,7 @@ class RichTextLayout {
     // the layout, or the one before a paragraph separator), shifted by the widths before it on
     // its line (`lineBase`) and lowered to that line's baseline.
     bool across = false;
+    LONG blocked = -1;  // where a character kept it from going across (-1: none did)
     int ascent = 0, descent = 0;  // the first line's, pango units
     // A long paragraph's bidi state, which an edit of it updates rather than makes afresh.
     std::shared_ptr<Bidi> bidi;
@@ -182,6 +183,7 @@ class RichTextLayout {
     // Whether that paragraph went across, and held right-to-left text: what its edit leaves of it
     // is not looked through again.
     bool across = false, rtl = false;
+    LONG blocked = -1;  // and where a character kept it from going across
   };
   struct Open;
   // A previous layout a layout is made with: what the texts share at their start and at their
@@ -255,7 +257,9 @@ class RichTextLayout {
   static int64_t TopAfter(const Piece& before, const Piece& piece);
   void Lower(const Paragraph& p, Piece& piece, int64_t baseline, int* ascent) const;
   LONG Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to) const;
-  bool Across(const Paragraph& p, const Bidi& bidi, const Reuse* reuse) const;
+  bool Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) const;
+  bool Blocks(const Paragraph& p, const Bidi& bidi, LONG cp) const;
+  bool Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const;
   bool LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
   // A line of pieces across: where it starts, the script of its first run, its place in its paragraph.
   struct AcrossLine {

@@ -915,7 +915,10 @@ struct Edit {
   WORD align = PFA_LEFT;
   const wchar_t* lead = L"";
   int width = 310;  // -1: unwrapped
+  bool across = false;  // the edit lets the paragraph go across: it is looked through whole
 };
+
+const wchar_t* const kBrokenWords = L"word one two\u2028";
 
 const wchar_t* const kPasted =
     L"pasted text pasted text pasted text pasted text pasted text pasted text pasted text pasted text "
@@ -990,7 +993,7 @@ TEST_P(RichTextLayoutEdit, LaysOutOnlyWhatChanged) {
   // change, and lays out the same.
   const unsigned long touched = jf::TestTextTouched(), madeTold = jf::TestTextLayoutPieces();
   const RichTextLayout told(beforeTold, RichTextLayout::Edit{at, at + e.remove, at + count}, text, formats, options);
-  EXPECT_LE(jf::TestTextTouched() - touched, broken ? 2 * text.size() : 2 * wcslen(kPasted) + 100);
+  EXPECT_LE(jf::TestTextTouched() - touched, broken || e.across ? 2 * text.size() : 2 * wcslen(kPasted) + 100);
   EXPECT_LE(jf::TestTextLayoutPieces() - madeTold, e.mostPieces);
   std::vector<unsigned char> toldPixels;
   EXPECT_EQ(seen, Observe(told, LONG(text.size()), &toldPixels));
@@ -1036,7 +1039,16 @@ INSTANTIATE_TEST_SUITE_P(Edits, RichTextLayoutEdit,
                                            Edit{"separatedLinesTyped", 0.5, 0, L"q", false, 3, false, nullptr, PFA_LEFT,
                                                 L"one two\u2029", -1},
                                            Edit{"separatorTyped", 0.5, 0, L"\u2029", false, 3, false, nullptr, PFA_LEFT,
-                                                L"one two\u2029", -1}),
+                                                L"one two\u2029", -1},
+                                           // Unwrapped lines kept from pieces across by two line breaks in
+                                           // a row: a letter far from them, and one between them or one of
+                                           // them taken out, after which the paragraph goes across.
+                                           Edit{"letterAfterTwoBreaks", 0.5, 0, L"q", false, 3, false, kBrokenWords,
+                                                PFA_LEFT, L"one\u2028\u2028two ", -1},
+                                           Edit{"letterBetweenTwoBreaks", 22, 0, L"q", false, 2000, false, kBrokenWords,
+                                                PFA_LEFT, L"one\u2028\u2028two ", -1, true},
+                                           Edit{"oneOfTwoBreaksRemoved", 22, 1, L"", false, 2000, false, kBrokenWords,
+                                                PFA_LEFT, L"one\u2028\u2028two ", -1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Embeddings nested deeper than the bidi algorithm keeps levels, then an isolate and an
