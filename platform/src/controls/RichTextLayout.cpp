@@ -937,6 +937,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   LONG from = 0, scriptsAt = 0;
   int64_t x = 0;  // where the line has come to, pango units
   AcrossLine line = LineFrom(p, 0, 0, ScriptContext());
+  int tab = 0;  // the interval of the tab stops (once a piece holds a tab)
   // The line the last of `p.pieces` is on.
   auto lineOfLast = [&] {
     auto first = std::find_if(p.pieces.rbegin(), p.pieces.rend(),
@@ -985,7 +986,11 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     // (pango measures tab stops from a line's start less the indent it stands at, in either
     // direction: a right-to-left line's first piece stands that far left of its start, not right)
     const int64_t along = x + (line.rtl ? 2 * LineIndent(p, pf, line.from) : 0);
-    Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, tabbed ? int(std::max<int64_t>(1, along)) : 0);
+    // (the stops stand whole intervals apart: a spacer less whole ones puts the tab's stop as far
+    // from the text before it, and pango finds it in as many steps however long the line)
+    if (tabbed && tab == 0) tab = std::max(1, TabWidth(p.pieces.front().layout->Get()));
+    const int64_t spacer = tabbed ? std::max<int64_t>(1, along - std::max<int64_t>(0, along / tab - 1) * tab) : 0;
+    Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, int(spacer));
     PangoLayout* pl = piece.layout->Get();
     if (continued && !broken) pango_layout_set_indent(pl, 0);  // only a line's start is indented
     // The line kept is its text's (a paragraph separator at its end starts an empty one, a line
@@ -994,7 +999,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     piece.firstLine = piece.endLine - 1;
     piece.lineBase = line.index;
     SealAcross(piece, bidi.Rtl(), line.rtl);
-    piece.along = continued && !broken ? int(x - piece.left) : 0;
+    piece.along = continued && !broken ? x - piece.left : 0;
     x = piece.right + piece.along;
     p.pieces.push_back(std::move(piece));
     from = to;
@@ -1033,7 +1038,7 @@ bool RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi
     for (size_t k = line.first; k < line.end; ++k) {
       Piece& piece = p.pieces[k];
       const int64_t start = width - (line.stop - line.start) - LineIndent(p, pf, p.pieces[line.first].textFrom);
-      piece.dx = line.rtl ? int(start + line.stop - (piece.right + piece.along) - piece.left) : piece.along;
+      piece.dx = line.rtl ? start + line.stop - (piece.right + piece.along) - piece.left : piece.along;
     }
   // Spaced, a line's baseline stands its height times the spacing under the one before's,
   // summed in float as pango sums it; points between two lines hit them as in one layout.
@@ -1101,7 +1106,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
     p.pieces.push_back(std::move(*it));
     Piece& moved = p.pieces.back();
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += reuse->shift;
-    if (moved.lineBase == first) moved.along = int(moved.along + move);
+    if (moved.lineBase == first) moved.along += move;
     moved.lineBase += line.index - first;
   }
   return taken;
@@ -1882,15 +1887,15 @@ void RichTextLayout::Measure(Paragraph& p, const PARAFORMAT2& pf) const {
   if (p.across) p.lines = p.pieces.back().lineBase + 1;
   // The union of the kept lines, rounded out to pixels as pango rounds a layout's extents
   // (whose own width leaves out the indent of an unwrapped layout's lines).
-  int l = p.pieces.front().left + p.pieces.front().dx, r = p.pieces.front().right + p.pieces.front().dx;
+  int64_t l = p.pieces.front().left + p.pieces.front().dx, r = p.pieces.front().right + p.pieces.front().dx;
   for (const Piece& piece : p.pieces) {
     l = std::min(l, piece.left + piece.dx);
     r = std::max(r, piece.right + piece.dx);
   }
   PangoRectangle last, e;
   pango_layout_get_extents(p.pieces.back().layout->Get(), nullptr, &last);
-  e.x = PANGO_PIXELS_FLOOR(l);
-  e.width = PANGO_PIXELS_CEIL(r) - e.x;
+  e.x = int(l >> 10);  // (PANGO_PIXELS_FLOOR and _CEIL, past an int's range)
+  e.width = int((r + PANGO_SCALE - 1) >> 10) - e.x;
   int64_t below = 0;  // the lowest line's bottom, across (spaced closer, a line may reach below the next)
   for (const Piece& piece : p.pieces) below = std::max(below, piece.below);
   e.height = p.across ? int((below + PANGO_SCALE - 1) / PANGO_SCALE)

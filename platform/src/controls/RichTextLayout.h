@@ -117,13 +117,15 @@ class RichTextLayout {
     // layout's width, the widest of its lines that count, and the shift that puts them where
     // the paragraph's widest line puts them (pango units).
     int width = 0, widest = 0;
-    int dx = 0;
-    int along = 0;  // a piece across: its shift in its line's order (dx, but in a right-to-left line)
+    // (a line across may reach past an int's range of pango units: 2,097,152 pixels)
+    int64_t dx = 0;
+    int64_t along = 0;  // a piece across: its shift in its line's order (dx, but in a right-to-left line)
     int64_t above = 0, below = 0;  // their top and bottom, pango units from the paragraph's top
     int baseline = 0, ascent = 0, descent = 0;  // of a piece across, its line's (pango units)
     int height = 0;  // and the height of its fonts, which spaces that line under the one before
     // A piece across holding a tab starts its line with a blank this wide (pango units): the
-    // width of the line before it, from which pango measures its tab stops. It is the text's
+    // width of the line before it, from which pango measures its tab stops, less whole tab
+    // intervals (the stops are those intervals apart from the line's start). It is the text's
     // first letter, shaped to that width: the line's first run, it names the baseline pango
     // stands the line on (an object in its place would take the script of the letters before).
     int spacer = 0;

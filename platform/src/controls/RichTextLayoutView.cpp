@@ -84,7 +84,7 @@ RECT RichTextLayout::CaretAt(LONG cp) const {
                             right ? int(strlen(pango_layout_get_text(piece.layout->Get())))
                                   : piece.bytes[size_t(at - piece.textFrom)],
                             &pos);
-  const int x = p.x + PANGO_PIXELS(pos.x + piece.dx), y = p.y + Pixels(pos.y + piece.dy);
+  const int x = p.x + Pixels(pos.x + piece.dx), y = p.y + Pixels(pos.y + piece.dy);
   return RECT{x, y, x + 1, y + std::max(1, PANGO_PIXELS(pos.height))};
 }
 
@@ -210,7 +210,7 @@ bool Shown(double py, int64_t above, int64_t below, double top, double bottom) {
 // Whether a piece's lines, which reach from left to right and glyphs a little past them, reach
 // into [left, right) when their paragraph is at px.
 constexpr double kOverhang = 100;
-bool ShownAcross(double px, int left, int right, int dx, double clipLeft, double clipRight) {
+bool ShownAcross(double px, int left, int right, int64_t dx, double clipLeft, double clipRight) {
   return px + (right + dx) / double(PANGO_SCALE) >= clipLeft - kOverhang &&
          px + (left + dx) / double(PANGO_SCALE) <= clipRight + kOverhang;
 }

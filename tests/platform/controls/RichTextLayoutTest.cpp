@@ -631,6 +631,33 @@ TEST(RichTextLayoutPieces, TypingInALineOfOneFontLaysOutItsPiece) {
   }
 }
 
+// A line wider than pango's units reach (2^31 of them: 2,097,152 pixels), of words alike in
+// groups that end with a blank or a tab: each group stands as far along as the one before it
+// does, the carets and hits far along the line as near its start, and the width reaches its end.
+TEST(RichTextLayoutPieces, LineWiderThanPangoUnitsReach) {
+  Fixture f;
+  for (const wchar_t* end : {L" ", L"\t"}) {
+    std::wstring group;
+    for (int i = 0; i < 10; ++i) group += std::wstring(L"w12") + (i == 9 ? end : L" ");
+    const LONG size = LONG(group.size()), groups = 10000;
+    std::wstring text;
+    for (LONG g = 0; g < groups; ++g) text += group;
+    jf::TextFormats formats;
+    formats.Reset(LONG(text.size()));
+    const RichTextLayout layout(text, formats, f.font.get(), RichTextLayout::Options());
+    const LONG last = groups - 1;
+    const int64_t x0 = layout.CaretAt(0).left, far = layout.CaretAt(last * size).left - x0;
+    ASSERT_GT(far, 2200000) << end[0];
+    EXPECT_GE(layout.Width(), far) << end[0];
+    for (LONG g : {1, 2, 700, 5000, 8500, 9000, 9998}) {
+      const RECT caret = layout.CaretAt(g * size);
+      EXPECT_LE(std::abs((caret.left - x0) * last - g * far), last) << end[0] << g;
+      const LONG hit = layout.CpAt(int(caret.left), int(caret.top + 1));
+      EXPECT_TRUE(hit >= g * size - 1 && hit <= g * size + 1) << end[0] << g << ": " << hit;
+    }
+  }
+}
+
 // Letters typed on in a line across holding tabs: once the text before a tab pushes it to its
 // next stop, the rest of the line moves by a whole tab interval, and its pieces holding tabs,
 // whose stops move with them, are taken over too. The line shows what one made afresh shows.
