@@ -48,6 +48,10 @@ void Replace(std::vector<T>& v, LONG at, LONG removed, LONG inserted, const type
   MakeRoom(v, size_t(at), size_t(removed), size_t(inserted));
   std::fill(v.begin() + at, v.begin() + at + inserted, value);
 }
+template <typename T>
+void Replace(GapArray<T>& v, LONG at, LONG removed, LONG inserted, const typename GapArray<T>::value_type value) {
+  v.Replace(size_t(at), size_t(removed), size_t(inserted), value);
+}
 // Positions from `at` on move by `shift`, in the values from `from` on (without a branch, so
 // that the loop runs on vectors).
 void Shift(std::vector<LONG>& v, size_t from, LONG at, LONG shift) {
@@ -347,7 +351,7 @@ void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start, LONG fr
                                : base_[0] == kLeftToRightMark ? PANGO_DIRECTION_LTR
                                                               : PANGO_DIRECTION_WEAK_LTR;
     guint8* levels = pango_log2vis_get_embedding_levels(utf8.data(), int(utf8.size()), &direction);
-    std::copy(levels, levels + (end - begin), levels_.begin() + begin);
+    for (LONG i = begin; i < end; ++i) levels_[size_t(i)] = levels[i - begin];
     g_free(levels);
   };
   if (!whole) return resolve(from, to);
@@ -628,7 +632,7 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   Count(last - first);
   Marks(pairs_, first, last, walk);
   // Up to that letter, the run's state is no longer known (and no edit that would change it follows).
-  if (!change.carried) std::fill(carried_.begin() + at, carried_.begin() + last, char(0));
+  for (LONG i = at; !change.carried && i < last; ++i) carried_[size_t(i)] = 0;
   return true;
 }
 
@@ -783,7 +787,7 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   const bool closes = types_[size_t(at)] == FRIBIDI_TYPE_PDI && inside_[size_t(at) + 1] != inside_[size_t(at)];
   const wchar_t inner = closes ? 0 : wchar_t(inner_[size_t(at)]);
   Replace(types_, at, removed, inserted, TypeByte());
-  std::copy(change.types.begin(), change.types.end(), types_.begin() + at);
+  for (LONG i = 0; i < inserted; ++i) types_[size_t(at + i)] = change.types[size_t(i)];
   Replace(base_, at, removed, inserted, base_[size_t(at)]);
   Replace(sos_, at, removed, inserted, wchar_t(0));
   Replace(crossed_, at, removed, inserted, char(0));
@@ -810,8 +814,8 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
     Replace(pairs_.inner, at + 1, removed, inserted, pairs_.inner[size_t(at)]);
     Shift(pairs_.inner, after, at, shift);
   }
-  for (std::vector<MarkByte>* v : {&before_, &mark_}) Replace(*v, at + 1, removed, inserted, MarkByte());
-  for (std::vector<char>* v : {&cut_, &end_}) Replace(*v, at + 1, removed, inserted, char(0));
+  for (GapArray<MarkByte>* v : {&before_, &mark_}) Replace(*v, at + 1, removed, inserted, MarkByte());
+  for (GapArray<char>* v : {&cut_, &end_}) Replace(*v, at + 1, removed, inserted, char(0));
   rightToLeft_ = change.rightToLeft;
   length_ += shift;
 }
@@ -838,7 +842,8 @@ void RichTextLayout::Bidi::Reserve() {
   inside_.reserve(room);
   for (auto* v : {&outer_, &tangled_, &cut_, &end_, &carried_, &crossed_}) v->reserve(room);
   walks_.reserve(room);
-  for (auto* v : {&tastes_, &raised_, &pairs_.opener}) v->reserve(room);
+  for (auto* v : {&tastes_, &raised_}) v->reserve(room);
+  pairs_.opener.reserve(room);
   for (auto* v : {&pairs_.across, &pairs_.mixed}) v->reserve(room);
 }
 

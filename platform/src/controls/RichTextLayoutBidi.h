@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/src/controls/RichTextLayout.h"
+#include "platform/src/internal/GapArray.h"
 
 namespace jf {
 namespace richtext {
@@ -113,7 +114,7 @@ class RichTextLayout::Bidi {
     }
     // Text between two isolates is cut as any other, each piece's levels then checked against
     // the paragraph's (one bidi paragraph: pango resolves it in one pass).
-    checked_ = checked_ || (!separated_ && std::find(tangled_.begin(), tangled_.end() - 1, 1) != tangled_.end() - 1);
+    for (size_t i = 0; !separated_ && i + 1 < tangled_.size(); ++i) checked_ = checked_ || tangled_[i] == 1;
     paired_ = std::any_of(pairs.opener.begin(), pairs.opener.end(), [](LONG o) { return o >= 0; });
     if (checked_) Resolve(text, start);
     Marks(pairs);
@@ -127,7 +128,7 @@ class RichTextLayout::Bidi {
       std::vector<LONG>().swap(pairs.opener);
       std::vector<LONG>().swap(pairs.inner);
     }
-    if (raised_.back() == 0) std::vector<LONG>().swap(raised_);
+    if (raised_.back() == 0) raised_ = GapArray<LONG>();
   }
   // An edit of the paragraph: `removed` (the old characters) at `at` became `inserted` characters.
   struct Edit {
@@ -154,8 +155,9 @@ class RichTextLayout::Bidi {
   bool RightToLeftAt(LONG i) const { return rtl_ && base_[size_t(i)] == kRightToLeftMark; }
   bool Inherits(LONG i) const {
     if (!rtl_ || !separated_) return false;
-    const auto begin = types_.begin() + starts_[size_t(i)], end = types_.begin() + ends_[size_t(i)];
-    return std::none_of(begin, end, Directs);
+    for (LONG k = starts_[size_t(i)]; k < ends_[size_t(i)]; ++k)
+      if (Directs(types_[size_t(k)])) return false;
+    return true;
   }
   // Whether a piece may start at `from` (on a line starting there), and end at `to`.
   bool Cut(LONG from) const { return !rtl_ || cut_[size_t(from)]; }
@@ -346,33 +348,33 @@ class RichTextLayout::Bidi {
   Pairs pairs_;
   bool whole_ = false;
   bool checked_ = false;
-  std::vector<guint8> levels_;
+  GapArray<guint8> levels_;
   LONG changedFrom_ = 0, changedTo_ = INT_MAX;  // where the last update resolved them again
   bool separated_ = false;
   LONG length_ = 0;
-  std::vector<TypeByte> types_;
+  GapArray<TypeByte> types_;
   // Per character: the direction of its bidi paragraph (0: none of its own or before); whether
   // no embedding, override or isolate is open before it; where text after an embedding starts a
   // run of its own, the mark of its start's direction.
-  std::vector<MarkByte> base_, sos_;
-  std::vector<char> crossed_;  // where a run starts so, whether the last letter before in any run is of the other direction
-  std::vector<char> outer_, tangled_;
-  std::vector<MarkByte> before_, mark_;
-  std::vector<char> cut_, end_;
+  GapArray<MarkByte> base_, sos_;
+  GapArray<char> crossed_;  // where a run starts so, whether the last letter before in any run is of the other direction
+  GapArray<char> outer_, tangled_;
+  GapArray<MarkByte> before_, mark_;
+  GapArray<char> cut_, end_;
   // Per character: the innermost opener open before it; inside one, the mark that starts a
   // piece there (0: none may).
   std::vector<Opener> openers_;
-  std::vector<int> inside_;
-  std::vector<MarkByte> inner_;
+  GapArray<int> inside_;
+  GapArray<MarkByte> inner_;
   // Per character, whatever may start a piece there: the mark of its run's last strong letter
   // where nothing steered the neutrals since and the last letter or number in any run is of its
   // direction (0: otherwise), as a code (see Code). An edit that leaves it as it was changes no
   // later character's mark.
-  std::vector<char> carried_;
+  GapArray<char> carried_;
   // Per character, the state Marks walks in before it (the last strong letter's mark, whether
   // one came in its run, whether anything steered since, whether a space or tab is before it),
   // kept where no bracket pair is (where a pair is, it needs where that letter stands).
-  std::vector<unsigned char> walks_;
+  GapArray<unsigned char> walks_;
   bool firstStrong_ = false;  // an isolate that takes its direction from its text
   bool nested_ = false;       // an isolate inside another
   bool paired_ = false;       // a bracket pair
@@ -409,7 +411,7 @@ class RichTextLayout::Bidi {
   };
   // Summed: characters that make pango call fribidi; left-to-right embeddings and overrides
   // (none kept where there are none: an edit's update adds none).
-  std::vector<LONG> tastes_, raised_;
+  GapArray<LONG> tastes_, raised_;
   LONG Raised(LONG i) const { return raised_.empty() ? 0 : raised_[size_t(i)]; }
   Bounds starts_{true}, ends_{false};
 };
