@@ -655,6 +655,26 @@ TEST(RichTextLayoutPieces, LineWiderThanPangoUnitsReach) {
       const LONG hit = layout.CpAt(int(caret.left), int(caret.top + 1));
       EXPECT_TRUE(hit >= g * size - 1 && hit <= g * size + 1) << end[0] << g << ": " << hit;
     }
+    // Drawn from a group's start, far along the line as near it, the same words show.
+    auto ink = [&](LONG g) {
+      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 30);
+      cairo_t* cr = cairo_create(surface);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_paint(cr);
+      layout.Draw(cr, 10.0 - double(layout.CaretAt(g * size).left), 5, 0, 0, RGB(0, 0, 200), RGB(255, 255, 255));
+      cairo_surface_flush(surface);
+      cairo_surface_write_to_png(surface, (std::string(JF_TEST_BIN_DIR) + "/richtext_wide_" + std::to_string(g) +
+                                           (end[0] == L'\t' ? "_tabs" : "") + ".png").c_str());
+      const unsigned char* data = cairo_image_surface_get_data(surface);
+      long dark = 0;
+      for (int i = 0; i < cairo_image_surface_get_stride(surface) * 30; i += 4) dark += data[i] < 128;
+      cairo_destroy(cr);
+      cairo_surface_destroy(surface);
+      return dark;
+    };
+    const long near = ink(1), farInk = ink(9000);
+    EXPECT_GT(near, 200) << end[0];
+    EXPECT_NEAR(double(farInk), double(near), double(near) / 10) << end[0];
   }
 }
 
