@@ -636,9 +636,11 @@ TEST(RichTextLayoutPieces, TypingInALineOfOneFontLaysOutItsPiece) {
 // does, the carets and hits far along the line as near its start, and the width reaches its end.
 TEST(RichTextLayoutPieces, LineWiderThanPangoUnitsReach) {
   Fixture f;
-  for (const wchar_t* end : {L" ", L"\t"}) {
+  // (Latin words, then Hebrew ones, which stand from the line's right end leftward)
+  for (const wchar_t* end : {L" ", L"\t", L" \u05D0", L"\t\u05D0"}) {
+    const std::wstring word = end[1] ? L"\u05D0\u05D1\u05D2" : L"w12";
     std::wstring group;
-    for (int i = 0; i < 10; ++i) group += std::wstring(L"w12") + (i == 9 ? end : L" ");
+    for (int i = 0; i < 10; ++i) group += word + (i == 9 ? std::wstring(1, end[0]) : L" ");
     const LONG size = LONG(group.size()), groups = 10000;
     std::wstring text;
     for (LONG g = 0; g < groups; ++g) text += group;
@@ -647,8 +649,8 @@ TEST(RichTextLayoutPieces, LineWiderThanPangoUnitsReach) {
     const RichTextLayout layout(text, formats, f.font.get(), RichTextLayout::Options());
     const LONG last = groups - 1;
     const int64_t x0 = layout.CaretAt(0).left, far = layout.CaretAt(last * size).left - x0;
-    ASSERT_GT(far, 2200000) << end[0];
-    EXPECT_GE(layout.Width(), far) << end[0];
+    ASSERT_GT(std::abs(far), 2200000) << end[0];
+    EXPECT_GE(layout.Width(), std::abs(far)) << end[0];
     for (LONG g : {1, 2, 700, 5000, 8500, 9000, 9998}) {
       const RECT caret = layout.CaretAt(g * size);
       EXPECT_LE(std::abs((caret.left - x0) * last - g * far), last) << end[0] << g;
@@ -661,10 +663,12 @@ TEST(RichTextLayoutPieces, LineWiderThanPangoUnitsReach) {
       cairo_t* cr = cairo_create(surface);
       cairo_set_source_rgb(cr, 1, 1, 1);
       cairo_paint(cr);
-      layout.Draw(cr, 10.0 - double(layout.CaretAt(g * size).left), 5, 0, 0, RGB(0, 0, 200), RGB(255, 255, 255));
+      const double at = end[1] ? 390.0 : 10.0;  // (right-to-left words stand left of where they start)
+      layout.Draw(cr, at - double(layout.CaretAt(g * size).left), 5, 0, 0, RGB(0, 0, 200), RGB(255, 255, 255));
       cairo_surface_flush(surface);
       cairo_surface_write_to_png(surface, (std::string(JF_TEST_BIN_DIR) + "/richtext_wide_" + std::to_string(g) +
-                                           (end[0] == L'\t' ? "_tabs" : "") + ".png").c_str());
+                                           (end[0] == L'\t' ? "_tabs" : "") + (end[1] ? "_rtl" : "") + ".png")
+                                              .c_str());
       const unsigned char* data = cairo_image_surface_get_data(surface);
       long dark = 0;
       for (int i = 0; i < cairo_image_surface_get_stride(surface) * 30; i += 4) dark += data[i] < 128;
