@@ -818,9 +818,13 @@ bool RichTextLayout::Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const
 LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line,
                                const Reuse* reuse) const {
   LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
-  const auto separator = std::find_if(text_.begin() + p.start + from, text_.begin() + p.start + to,
-                                      [](wchar_t c) { return c == kParagraphSeparator || c == kLineSeparator; });
-  if (separator != text_.begin() + p.start + to) return LONG(separator - text_.begin()) - p.start + 1;
+  // (the first paragraph separator or line break from `from` on, ending the piece after it)
+  auto breakIn = [&](LONG end) {
+    const auto at = std::find_if(text_.begin() + p.start + from, text_.begin() + p.start + end,
+                                 [](wchar_t c) { return c == kParagraphSeparator || c == kLineSeparator; });
+    return at == text_.begin() + p.start + end ? -1 : LONG(at - text_.begin()) - p.start;
+  };
+  if (const LONG separator = breakIn(to); separator >= 0) return separator + 1;
   auto ends = [&](LONG at) { return at >= p.length || NewLine(text_, p.start, at); };
   // The first piece of a line holds the first letter of a script (one after its text would stand on its line).
   while (StartsLine(text_, p.start, from) && !ends(to) && NextLetter(p, from, to, false, ScriptContext())) ++to;
@@ -829,9 +833,11 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, 
     const LONG was = std::max(reuse->unchanged, to - reuse->shift);
     auto it = std::lower_bound(old.begin() + 1, old.end(), was,
                                [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
-    if (it != old.end() && it->textFrom + reuse->shift - from <= 2 * LongestPiece() &&
-        AcrossCut(p, it->textFrom + reuse->shift) && Apart(p, bidi, line, it->textFrom + reuse->shift))
-      return it->textFrom + reuse->shift;
+    // (not past a break before it: the old piece may start a line after this piece's)
+    const LONG target = it != old.end() ? it->textFrom + reuse->shift : 0;
+    if (it != old.end() && target - from <= 2 * LongestPiece() && breakIn(target - 1) < 0 && AcrossCut(p, target) &&
+        Apart(p, bidi, line, target))
+      return target;
   }
   while (!ends(to) && !(AcrossCut(p, to) && Apart(p, bidi, line, to))) ++to;
   return to;

@@ -1251,6 +1251,9 @@ struct Cut {
   std::vector<int> pieces;
   BYTE spacingRule = 0;
   LONG spacing = 0;
+  // A letter typed there, laid out with the pieces before (-1: none).
+  LONG typedAt = -1;
+  wchar_t typed = L'q';
 };
 
 using RichTextLayoutCuts = ::testing::TestWithParam<Cut>;  // Seen sets the piece size back
@@ -1277,6 +1280,21 @@ TEST_P(RichTextLayoutCuts, PiecesMeetAsOneLayout) {
   options.wrapWidth = c.width;
   const std::vector<long> whole = f.Seen(c.text, formats, options, 1 << 28);
   for (int piece : c.pieces) EXPECT_EQ(FirstDifference(f.Seen(c.text, formats, options, piece), whole), -1) << piece;
+  if (c.typedAt < 0) return;
+  options.alignWidth = 400;  // (as the fuzz target lays out)
+  std::wstring text = c.text;
+  text.insert(size_t(c.typedAt), 1, c.typed);
+  jf::TextFormats typed = formats;
+  typed.Replace(c.typedAt, c.typedAt, 1, typed.CharAt(c.typedAt));
+  const std::vector<long> wholeTyped = f.Seen(text, typed, options, 1 << 28);
+  for (int piece : c.pieces) {
+    jf::TestSetTextLayoutPiece(piece);
+    const RichTextLayout before(c.text, formats, f.font.get(), options);
+    const RichTextLayout after(text, typed, f.font.get(), options, const_cast<RichTextLayout*>(&before));
+    jf::TestSetTextLayoutPiece(0);
+    std::vector<unsigned char> pixels;
+    EXPECT_EQ(FirstDifference(Observe(after, LONG(text.size()), &pixels), wholeTyped), -1) << "typed, " << piece;
+  }
 }
 
 std::wstring Repeated(const std::wstring& part, int times) {
@@ -1310,5 +1328,8 @@ INSTANTIATE_TEST_SUITE_P(
         Cut{"tabOnASpacedLineOfSmallerTextAcross", L"mmmm\u2029" + Repeated(L"w ", 12) + L"\tw w", -1, 0, 0,
             {{0, 5, 360, 0}, {5, 33, 120, 0}}, {8, 12}, 1},
         Cut{"neutralLineAfterASeparatorAcross", L"\u0644\u063A\u0629\u2029}\u2029w w w w ", -1, 0, 0,
-            {{0, 4, 480, 0}}, {8, 12}}),
+            {{0, 4, 480, 0}}, {8, 12}},
+        // A letter typed on a line across, whose next piece the old layout started a line later.
+        Cut{"letterBeforeALineAcross", L"\u00AD \u4E0B\u8F7D\u2029\uFF09 \u4E0B\u8F7D\u2029w ", -1, 0, -480,
+            {{0, 10, 120, 0}, {10, 12, 420, CFE_BOLD}}, {9}, 0, 0, 6}),
     [](const auto& info) { return std::string(info.param.name); });
