@@ -1739,7 +1739,7 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   piece.textFrom = piece.from = from;
   piece.to = piece.textTo = to;
   const bool last = to == p.length;
-  piece.context = bidi.Context(from, to, continued, last);
+  piece.context = bidi.Carries(from, to, continued, last);
   const std::wstring lead = bidi.Lead(from, continued);
   std::wstring part = lead;
   auto bytesOf = [](const std::wstring& s) {

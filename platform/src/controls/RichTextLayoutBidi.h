@@ -190,13 +190,17 @@ class RichTextLayout::Bidi {
     const wchar_t mark = rtl_ && to < length_ ? wchar_t(mark_[size_t(to)]) : 0;
     return mark == richtext::kArabicLetterMark ? kRightToLeftMark : mark;
   }
-  // Both, as a piece keeps them (no trail on the last piece); none that a piece could match
-  // where it may not start or end.
-  std::wstring Context(LONG from, LONG to, bool continued, bool last) const {
-    if ((continued && !Cut(from)) || (!last && !End(to))) return std::wstring(1, wchar_t(0xFFFF));
+  // Both, as a piece carries them (no trail on the last piece), wherever it stands.
+  std::wstring Carries(LONG from, LONG to, bool continued, bool last) const {
     std::wstring context = Lead(from, continued);
     if (!last && Trail(to)) context += Trail(to);
     return context;
+  }
+  // As a piece laid out before must carry them to stand here: none it could carry where a
+  // piece may not start or end (one made there, where a line starts, say, is laid out again).
+  std::wstring Context(LONG from, LONG to, bool continued, bool last) const {
+    if ((continued && !Cut(from)) || (!last && !End(to))) return std::wstring(1, wchar_t(0xFFFF));
+    return Carries(from, to, continued, last);
   }
 
  private:

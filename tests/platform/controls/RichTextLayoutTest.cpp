@@ -1331,5 +1331,9 @@ INSTANTIATE_TEST_SUITE_P(
             {{0, 4, 480, 0}}, {8, 12}},
         // A letter typed on a line across, whose next piece the old layout started a line later.
         Cut{"letterBeforeALineAcross", L"\u00AD \u4E0B\u8F7D\u2029\uFF09 \u4E0B\u8F7D\u2029w ", -1, 0, -480,
-            {{0, 10, 120, 0}, {10, 12, 420, CFE_BOLD}}, {9}, 0, 0, 6}),
+            {{0, 10, 120, 0}, {10, 12, 420, CFE_BOLD}}, {9}, 0, 0, 6},
+        // A letter that gives a right-to-left paragraph's neutral line after a separator its
+        // direction, and so the lines after it theirs.
+        Cut{"letterTurnsTheLinesAfterIt", L"\u0627\u0661,2\u2029\uFF09\u2029\uFF09\u2029\uFF09 ", -1, 0, 120,
+            {{0, 11, 420, CFE_BOLD}}, {8}, 0, 0, 5}),
     [](const auto& info) { return std::string(info.param.name); });
