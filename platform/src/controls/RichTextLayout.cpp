@@ -695,7 +695,7 @@ std::shared_ptr<RichTextLayout::Bidi> RichTextLayout::BidiOf(const Paragraph& p,
 
 void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
   const bool told = reuse->bidi != nullptr;  // (an old state's edit, read by Across)
-  p.blocked = -1;
+  p.blocked = -1;  // (until Across finds the character)
   p.bidi = BidiOf(p, reuse);
   const Bidi& bidi = *p.bidi;
   const bool split = p.length > LongestPiece() && !bidi.Whole();
@@ -739,7 +739,6 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 // keeps all before the cut on one side of all after it (see Apart), not between isolates that
 // steer each other; the pieces of a right-to-left line stand from its right.
 bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) const {
-  p.blocked = -1;
   if (options_.wrapWidth > 0 || bidi.Checked()) return false;
   if (bidi.Inherits(0)) return false;
   // An edit that leaves the character that kept the old paragraph from going across (moved by
@@ -943,7 +942,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   LONG from = 0, scriptsAt = 0;
   int64_t x = 0;  // where the line has come to, pango units
   AcrossLine line = LineFrom(p, 0, 0, ScriptContext());
-  int tab = 0;  // the interval of the tab stops (once a piece holds a tab)
+  int tab = 0;  // the interval of the tab stops (shaped once a piece holds a tab)
   // The line the last of `p.pieces` is on.
   auto lineOfLast = [&] {
     auto first = std::find_if(p.pieces.rbegin(), p.pieces.rend(),
@@ -978,7 +977,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
         scripts = ScriptContext();
     const bool continued = !StartsLine(text_, p.start, from), broken = continued && NewLine(text_, p.start, from);
     if (NewLine(text_, p.start, from) && from > 0) x = 0, line = LineFrom(p, from, line.index + 1, scripts);
-    if (TakeOverAcross(p, bidi, reuse, from, scripts, x, line)) {
+    if (TakeOverAcross(p, bidi, reuse, from, scripts, x, line, &tab)) {
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
       from = back.textTo;
@@ -1076,7 +1075,7 @@ bool RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi
 // The old pieces across after the change from the one that starts at `at` here, on `line`,
 // when it starts there as a piece made now would: moved on to `x`. How many were taken.
 size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at,
-                                      const ScriptContext& before, int64_t x, const AcrossLine& line) const {
+                                      const ScriptContext& before, int64_t x, const AcrossLine& line, int* tab) const {
   if (!reuse->after || !reuse->after->across || at == 0) return 0;
   std::vector<Piece>& old = reuse->after->pieces;
   const LONG was = at - reuse->shift;
@@ -1093,13 +1092,12 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   // A piece holding a tab measures its stop from where the line before it ends: moved along,
   // by other than whole tab intervals (text that pushed a tab to its next stop moves the rest
   // of the line by one), it is laid out again. One whose bidi marks or cut the edit changed too.
-  // (The interval is shaped once, for the first such piece on the edit's line, which moves: each
-  // measures it in the font the paragraph starts with, which leads it.)
-  int tab = 0;
+  // (The interval is shaped once for the paragraph, here for the first such piece that moves:
+  // each measures it in the font the paragraph starts with, which leads it.)
   auto moved = [&](const Piece& piece) {
     if (move == 0 || piece.spacer == 0) return false;
-    if (tab == 0) tab = std::max(1, TabWidth(piece.layout->Get()));
-    return move % tab != 0;
+    if (*tab == 0) *tab = std::max(1, TabWidth(piece.layout->Get()));
+    return move % *tab != 0;
   };
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;

@@ -114,7 +114,7 @@ class RichTextLayout::Bidi {
     }
     // Text between two isolates is cut as any other, each piece's levels then checked against
     // the paragraph's (one bidi paragraph: pango resolves it in one pass).
-    for (size_t i = 0; !separated_ && i + 1 < tangled_.size(); ++i) checked_ = checked_ || tangled_[i] == 1;
+    for (size_t i = 0; !checked_ && !separated_ && i + 1 < tangled_.size(); ++i) checked_ = tangled_[i] == 1;
     paired_ = std::any_of(pairs.opener.begin(), pairs.opener.end(), [](LONG o) { return o >= 0; });
     if (checked_) Resolve(text, start);
     Marks(pairs);
