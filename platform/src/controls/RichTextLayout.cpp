@@ -83,6 +83,7 @@ std::atomic<unsigned long> g_layouts{0};
 std::atomic<unsigned long> g_laidOut{0};
 std::atomic<unsigned long> g_pieces{0};
 std::atomic<int> g_piece{0};
+std::atomic<long> g_longestPiece{0};
 std::atomic<unsigned long> g_touched{0};
 
 LONG LongestPiece() { return g_piece > 0 ? LONG(g_piece) : kLongestPiece; }
@@ -269,7 +270,8 @@ unsigned long TestTextTouched() { return g_touched; }
 void RichTextLayout::Touched(size_t chars) { g_touched += chars; }
 unsigned long TestTextLayoutParagraphs() { return g_laidOut; }
 unsigned long TestTextLayoutPieces() { return g_pieces; }
-void TestSetTextLayoutPiece(int chars) { g_piece = chars; }
+void TestSetTextLayoutPiece(int chars) { g_piece = chars, g_longestPiece = 0; }
+long TestTextLayoutLongestPiece() { return g_longestPiece; }
 
 RichTextLayout::RichTextLayout(std::wstring shown, const TextFormats& formats, const FontObject* font,
                                Options options, RichTextLayout* previous)
@@ -1736,6 +1738,7 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   const std::wstring scripts = continued ? before.Lead(next) : std::wstring();
   piece.textFrom = piece.from = from;
   piece.to = piece.textTo = to;
+  for (long longest = g_longestPiece; to - from > longest && !g_longestPiece.compare_exchange_weak(longest, to - from);) {}
   const bool last = to == p.length;
   piece.context = bidi.Carries(from, to, continued, last);
   const std::wstring lead = bidi.Lead(from, continued);

@@ -17,7 +17,9 @@ unsigned long TestTextLayoutBidiLongest();
 // Characters of the text that the text services and the layout copied, compared or scanned
 // outside the pieces they laid out (a keystroke's should not grow with the text).
 unsigned long TestTextTouched();
-// Characters per piece at most; 0 goes back to the default.
+// Characters per piece at most; 0 goes back to the default. And the most characters of a paragraph
+// given to pango in one layout since it was set.
 void TestSetTextLayoutPiece(int chars);
+long TestTextLayoutLongestPiece();
 
 }  // namespace jf

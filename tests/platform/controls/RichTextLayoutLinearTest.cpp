@@ -1,0 +1,182 @@
+// Every kind of long paragraph goes to pango in pieces, and a letter typed in it lays out
+// again only the pieces around it: a sweep of the roads a paragraph may take, each built long
+// and cut small, against the longest stretch pango was given and the pieces a letter made.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/src/controls/RichTextLayout.h"
+#include "platform/src/gdi/GdiArea.h"
+#include "platform/testing/hooks/textlayout.h"
+
+namespace {
+
+using jf::RichTextLayout;
+
+constexpr int kPiece = 64;  // characters per piece at most
+constexpr int kWords = 901;  // (the last word ends with a blank)
+
+struct Road {
+  const char* name;
+  int width;  // -1: unwrapped
+  // The paragraph: `lead`, then the words, each followed by its gap, then `tail`.
+  const wchar_t* lead;
+  std::wstring (*word)(int i);
+  const wchar_t* tail;
+  void (*format)(jf::TextFormats& formats, PARAFORMAT2& pf, LONG length);
+  bool whole;  // laid out whole, a road the layout keeps so for a reason it names
+};
+
+std::wstring Latin(int i) { return L"w" + std::to_wstring(i) + L" "; }
+std::wstring Broken(int i) { return L"w" + std::to_wstring(i) + (i % 7 == 6 ? L"\x000B" : L" "); }
+std::wstring EmptyLines(int i) { return L"w" + std::to_wstring(i) + (i % 50 == 49 ? L"\x000B\x000B" : L" "); }
+std::wstring Separated(int i) { return L"w" + std::to_wstring(i) + (i % 50 == 49 ? L"\u2029" : L" "); }
+std::wstring PageBreaks(int i) { return L"w" + std::to_wstring(i) + (i % 50 == 49 ? L"\x000C" : L" "); }
+std::wstring Tabs(int i) { return L"w" + std::to_wstring(i) + (i % 10 == 9 ? L"\t" : L" "); }
+std::wstring TabbedLines(int i) { return L"w" + std::to_wstring(i) + (i % 7 == 6 ? L"\x000B\t" : L" "); }
+std::wstring BlankLines(int i) { return L"w" + std::to_wstring(i) + (i % 7 == 6 ? L"\x000B " : L" "); }
+// Lines of 300 words parted by a line break and a tab, by two line breaks, or by a line break and a blank.
+std::wstring LongTabbedLines(int i) { return L"w" + std::to_wstring(i) + (i % 300 == 299 ? L"\x000B\t" : L" "); }
+std::wstring LongEmptyLines(int i) { return L"w" + std::to_wstring(i) + (i % 300 == 299 ? L"\x000B\x000B" : L" "); }
+std::wstring LongBlankLines(int i) { return L"w" + std::to_wstring(i) + (i % 300 == 299 ? L"\x000B " : L" "); }
+std::wstring Hebrew(int i) { return (i % 3 ? L"\u05D0\u05D1\u05D2" : L"w" + std::to_wstring(i)) + L" "; }
+std::wstring Arabic(int i) { return (i % 3 ? L"\u0644\u063A\u0629" : L"w" + std::to_wstring(i)) + L" "; }
+std::wstring Bracketed(int i) { return i % 9 == 4 ? L"(\u05D0\u05D1 w) " : L"\u05D0\u05D1\u05D2 "; }
+std::wstring NestedIsolates(int i) {
+  return i % 20 == 5 ? L"\u2067\u05D0 \u2066w" + std::to_wstring(i) + L"\u2069\u2069 " : Latin(i);
+}
+std::wstring FirstStrong(int i) { return i % 20 == 5 ? L"\u2068\u05D0\u05D1\u2069 " : Latin(i); }
+std::wstring WordIsolates(int i) { return L"\u2067w" + std::to_wstring(i) + L"\u2069 "; }
+std::wstring Marked(int i) { return i % 5 == 2 ? L"\u061C12 " : i % 5 == 3 ? L"\u200F34 " : Hebrew(i); }
+std::wstring Chinese(int i) { return i % 2 ? L"\u4E0B\u8F7D" : L"\u4E2D\u6587"; }
+std::wstring Thai(int i) { return i % 2 ? L"\u0E20\u0E32\u0E29\u0E32" : L"\u0E44\u0E17\u0E22"; }
+std::wstring Letters(int) { return L"abcdefg"; }
+std::wstring RightToLeftSeparated(int i) { return (i % 50 == 49 ? L"12\u2029" : i % 50 < 3 ? L"34 " : Hebrew(i)); }
+
+// Every fifth word in a face of its own.
+void Faces(jf::TextFormats& formats, PARAFORMAT2&, LONG length) {
+  CHARFORMAT2W cf = formats.DefaultChar();
+  wcscpy(cf.szFaceName, L"DejaVu Serif");
+  for (LONG cp = 30; cp + 5 < length; cp += 31) formats.SetChar(cp, cp + 5, cf);
+}
+void Sizes(jf::TextFormats& formats, PARAFORMAT2&, LONG length) {
+  CHARFORMAT2W cf = formats.DefaultChar();
+  for (LONG cp = 10; cp + 5 < length; cp += 17) {
+    cf.yHeight = cp % 2 ? 320 : 160;
+    cf.yOffset = cp % 3 ? 0 : 60;
+    formats.SetChar(cp, cp + 5, cf);
+  }
+}
+void Spaced(jf::TextFormats&, PARAFORMAT2& pf, LONG) { pf.bLineSpacingRule = 1; }
+// Exactly five points a line: each line reaches below the next.
+void Tight(jf::TextFormats&, PARAFORMAT2& pf, LONG) { pf.bLineSpacingRule = 4, pf.dyLineSpacing = 100; }
+void Justified(jf::TextFormats&, PARAFORMAT2& pf, LONG) { pf.wAlignment = PFA_JUSTIFY; }
+void Hanging(jf::TextFormats&, PARAFORMAT2& pf, LONG) { pf.dxStartIndent = 720, pf.dxOffset = -360; }
+
+constexpr wchar_t kRtl[] = L"\u05D0 ";
+
+const Road kRoads[] = {
+    {"plain", 300, L"", Latin, L"", nullptr, false},
+    {"lineBreaks", 300, L"", Broken, L"", nullptr, false},
+    {"lineBreakAtEnd", 300, L"", Latin, L"\x000B", nullptr, false},
+    {"emptyLines", 300, L"", EmptyLines, L"", nullptr, false},
+    {"separators", 300, L"", Separated, L"", nullptr, false},
+    {"pageBreaks", 300, L"", PageBreaks, L"", nullptr, false},
+    {"tabs", 300, L"", Tabs, L"", nullptr, false},
+    {"tabbedLines", 300, L"", TabbedLines, L"", nullptr, false},
+    {"blankAfterBreaks", 300, L"", BlankLines, L"", nullptr, false},
+    {"faces", 300, L"", Latin, L"", Faces, false},
+    {"sizes", 300, L"", Latin, L"", Sizes, false},
+    {"spaced", 300, L"", Latin, L"", Spaced, false},
+    {"tight", 300, L"", Latin, L"", Tight, false},
+    {"justified", 300, L"", Latin, L"", Justified, false},
+    {"hanging", 300, L"", Latin, L"", Hanging, false},
+    {"rightToLeft", 300, kRtl, Hebrew, L"", nullptr, false},
+    {"arabic", 300, L"\u0644 ", Arabic, L"", nullptr, false},
+    {"bracketed", 300, kRtl, Bracketed, L"", nullptr, false},
+    {"bracketOpen", 300, L"\u05D0 (", Hebrew, L"", nullptr, false},
+    {"embeddingOpen", 300, L"a \u202B", Hebrew, L"", nullptr, false},
+    {"overrideOpen", 300, L"a \u202E", Latin, L"", nullptr, false},
+    {"isolateOpen", 300, L"a \u2067", Latin, L"", nullptr, false},
+    {"twoIsolates", 300, L"\u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, false},
+    {"nestedIsolates", 300, L"", NestedIsolates, L"", nullptr, false},
+    {"firstStrongIsolates", 300, L"", FirstStrong, L"", nullptr, false},
+    {"wordIsolates", 300, L"", WordIsolates, L"", nullptr, false},
+    {"letterMarks", 300, kRtl, Marked, L"", nullptr, false},
+    {"chinese", 300, L"", Chinese, L"", Justified, false},
+    {"thai", 300, L"", Thai, L"", Justified, false},
+    {"oneWord", 300, L"", Letters, L"", nullptr, false},
+    {"rightToLeftSeparated", 300, kRtl, RightToLeftSeparated, L"", nullptr, false},
+    {"unwrapped", -1, L"", Latin, L"", nullptr, false},
+    {"unwrappedLineBreaks", -1, L"", Broken, L"", nullptr, false},
+    {"unwrappedLineBreakAtEnd", -1, L"", Latin, L"\x000B", nullptr, true},
+    {"unwrappedEmptyLines", -1, L"", EmptyLines, L"", nullptr, false},
+    {"unwrappedSeparators", -1, L"", Separated, L"", nullptr, false},
+    {"unwrappedSeparatorAtEnd", -1, L"", Latin, L"\u2029", nullptr, true},
+    {"unwrappedPageBreaks", -1, L"", PageBreaks, L"", nullptr, true},
+    {"unwrappedTabs", -1, L"", Tabs, L"", nullptr, false},
+    {"unwrappedTabbedLines", -1, L"", TabbedLines, L"", nullptr, false},
+    {"unwrappedBlankAfterBreaks", -1, L"", BlankLines, L"", nullptr, false},
+    {"unwrappedLongTabbedLines", -1, L"", LongTabbedLines, L"", nullptr, true},
+    {"unwrappedLongEmptyLines", -1, L"", LongEmptyLines, L"", nullptr, true},
+    {"unwrappedLongBlankLines", -1, L"", LongBlankLines, L"", nullptr, true},
+    {"unwrappedTwoIsolates", -1, L"\u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, true},
+    {"unwrappedFaces", -1, L"", Latin, L"", Faces, true},
+    {"unwrappedSizes", -1, L"", Latin, L"", Sizes, false},
+    {"unwrappedSpaced", -1, L"", Latin, L"", Spaced, false},
+    {"unwrappedTight", -1, L"", Broken, L"", Tight, false},
+    {"unwrappedHanging", -1, L"", Broken, L"", Hanging, false},
+    {"unwrappedRightToLeft", -1, kRtl, Hebrew, L"", nullptr, false},
+    {"unwrappedRightToLeftBroken", -1, kRtl, Broken, L"", nullptr, false},
+    {"unwrappedRightToLeftSeparated", -1, kRtl, RightToLeftSeparated, L"", nullptr, false},
+    {"unwrappedIsolates", -1, L"", WordIsolates, L"", nullptr, true},
+    {"unwrappedChinese", -1, L"", Chinese, L"", nullptr, true},
+};
+
+class RichTextLayoutRoads : public ::testing::TestWithParam<Road> {
+ protected:
+  void TearDown() override { jf::TestSetTextLayoutPiece(0); }
+};
+
+TEST_P(RichTextLayoutRoads, PiecesAndLettersCostWhatIsNear) {
+  const Road& road = GetParam();
+  std::wstring text = L"a short paragraph\r" + std::wstring(road.lead);
+  for (int i = 0; i < kWords; ++i) text += road.word(i);
+  text += road.tail;
+  const LONG end = LONG(text.size());
+  text += L"\rthe last one";
+  jf::TextFormats formats;
+  formats.Reset(LONG(text.size()));
+  PARAFORMAT2 pf = formats.DefaultPara();
+  if (road.format) road.format(formats, pf, end);
+  formats.SetPara(end, pf);
+  LOGFONTW lf = {};
+  lf.lfHeight = -13;
+  wcscpy(lf.lfFaceName, L"Tahoma");
+  jf::FontObject font(lf);
+  RichTextLayout::Options options;
+  options.wrapWidth = road.width;
+  jf::TestSetTextLayoutPiece(kPiece);
+  RichTextLayout before(text, formats, &font, options);
+  const long longest = jf::TestTextLayoutLongestPiece();
+  const LONG at = 18 + (end - 18) / 2;
+  text.insert(size_t(at), 1, L'q');
+  formats.Replace(at, at, 1, formats.CharAt(at));
+  const unsigned long made = jf::TestTextLayoutPieces(), touched = jf::TestTextTouched();
+  jf::TestSetTextLayoutPiece(kPiece);
+  const RichTextLayout after(before, RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
+  const long typed = jf::TestTextLayoutLongestPiece();
+  if (road.whole) {
+    EXPECT_GT(longest, end / 3);
+  } else {
+    EXPECT_LE(longest, 8 * kPiece);
+    EXPECT_LE(typed, 8 * kPiece);
+    EXPECT_LE(jf::TestTextLayoutPieces() - made, 8u);
+  }
+  EXPECT_LE(jf::TestTextTouched() - touched, 64u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RichTextLayoutRoads, ::testing::ValuesIn(kRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
