@@ -741,7 +741,7 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 // keeps all before the cut on one side of all after it (see Apart), not between isolates that
 // steer each other; the pieces of a right-to-left line stand from its right.
 bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) const {
-  if (options_.wrapWidth > 0 || bidi.Checked()) return false;
+  if (options_.wrapWidth > 0) return false;
   if (bidi.Inherits(0)) return false;
   // An edit that leaves the character that kept the old paragraph from going across (moved by
   // it) keeping this one from it too looks through nothing more: a paragraph that ends with a
@@ -815,10 +815,10 @@ bool RichTextLayout::Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const
 // A piece across ends where the font changes (pango shapes no glyphs over such a change), or
 // after a blank that no kerning crosses, half a piece's characters or more on, or after a
 // paragraph separator or line break; after an edit, where an old piece after the change
-// starts, so the rest is taken over.
+// starts, so the rest is taken over. A piece that must grow holds `least` characters or more.
 LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line,
-                               const Reuse* reuse) const {
-  LONG to = std::min(p.length, from + std::max<LONG>(1, LongestPiece() / 2));
+                               const Reuse* reuse, LONG least) const {
+  LONG to = std::min(p.length, from + std::max<LONG>({1, LongestPiece() / 2, least}));
   // (the first paragraph separator or line break from `from` on, ending the piece after it)
   auto breakIn = [&](LONG end) {
     const auto at = std::find_if(text_.begin() + p.start + from, text_.begin() + p.start + end,
@@ -829,7 +829,7 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, 
   auto ends = [&](LONG at) { return at >= p.length || NewLine(text_, p.start, at); };
   // The first piece of a line holds the first letter of a script (one after its text would stand on its line).
   while (StartsLine(text_, p.start, from) && !ends(to) && NextLetter(p, from, to, false, ScriptContext())) ++to;
-  if (reuse && reuse->after && reuse->after->across && to < p.length) {
+  if (reuse && reuse->after && reuse->after->across && to < p.length && least == 0) {
     const std::vector<Piece>& old = reuse->after->pieces;
     const LONG was = std::max(reuse->unchanged, to - reuse->shift);
     auto it = std::lower_bound(old.begin() + 1, old.end(), was,
@@ -960,6 +960,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       const bool continued = !StartsLine(text_, p.start, piece.textFrom);
       if (NewLine(text_, p.start, piece.textFrom) && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase, piece.scripts);
       if (!Apart(p, bidi, line, piece.textTo) || piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
+          (!bidi.LevelsKept(piece.textFrom, piece.textTo) && !LevelsAlike(piece, bidi, 0)) ||
           g_unichar_get_script(gunichar(piece.next)) !=
               g_unichar_get_script(gunichar(NextLetter(p, piece.textFrom, piece.textTo, continued, piece.scripts))))
         break;
@@ -987,17 +988,26 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       if (back.lineBase != line.index) line = lineOfLast();
       continue;
     }
-    const LONG to = AcrossEnd(p, from, bidi, line, reuse);
-    const bool tabbed = continued && !broken && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
-                                                    text_.begin() + p.start + to;
-    // (pango measures tab stops from a line's start less the indent it stands at, in either
-    // direction: a right-to-left line's first piece stands that far left of its start, not right)
-    const int64_t along = x + (line.rtl ? 2 * LineIndent(p, pf, line.from) : 0);
-    // (the stops stand whole intervals apart: a spacer less whole ones puts the tab's stop as far
-    // from the text before it, and pango finds it in as many steps however long the line)
-    if (tabbed && tab == 0) tab = std::max(1, TabWidth(p.pieces.front().layout->Get()));
-    const int64_t spacer = tabbed ? std::max<int64_t>(1, along - std::max<int64_t>(0, along / tab - 1) * tab) : 0;
-    Piece piece = MakePiece(p, pf, from, to, continued, bidi, scripts, int(spacer));
+    // Between isolates that steer each other, and past 63 brackets open, a piece is kept only
+    // where pango gives its letters the levels of the whole paragraph: one that differs grows,
+    // and one that reaches its line's end so lays the paragraph out whole.
+    Piece piece;
+    LONG to = from;
+    for (LONG least = 0;; least = 2 * (to - from)) {
+      to = AcrossEnd(p, from, bidi, line, reuse, least);
+      const bool tabbed = continued && !broken && std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') !=
+                                                      text_.begin() + p.start + to;
+      // (pango measures tab stops from a line's start less the indent it stands at, in either
+      // direction: a right-to-left line's first piece stands that far left of its start, not right)
+      const int64_t along = x + (line.rtl ? 2 * LineIndent(p, pf, line.from) : 0);
+      // (the stops stand whole intervals apart: a spacer less whole ones puts the tab's stop as far
+      // from the text before it, and pango finds it in as many steps however long the line)
+      if (tabbed && tab == 0) tab = std::max(1, TabWidth(p.pieces.front().layout->Get()));
+      const int64_t spacer = tabbed ? std::max<int64_t>(1, along - std::max<int64_t>(0, along / tab - 1) * tab) : 0;
+      piece = MakePiece(p, pf, from, to, continued, bidi, scripts, int(spacer));
+      if (!bidi.Checked() || LevelsAlike(piece, bidi, 0)) break;
+      if (to == p.length || NewLine(text_, p.start, to)) return false;
+    }
     PangoLayout* pl = piece.layout->Get();
     if (continued && !broken) pango_layout_set_indent(pl, 0);  // only a line's start is indented
     // The line kept is its text's (a paragraph separator at its end starts an empty one, a line
@@ -1104,7 +1114,8 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
     return (piece.lineBase == first && (moved(piece) || !Apart(p, bidi, line, from))) ||
-           piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length);
+           piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length) ||
+           (!bidi.LevelsKept(from, to) && !LevelsAlike(piece, bidi, reuse->shift));
   });
   const size_t taken = size_t(stop - it);
   p.pieces.reserve(p.pieces.size() + taken);  // (each moves once)

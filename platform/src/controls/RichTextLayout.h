@@ -273,7 +273,8 @@ class RichTextLayout {
   AcrossLine LineFrom(const Paragraph& p, LONG from, int index, ScriptContext scripts) const;
   size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
                         int64_t x, const AcrossLine& line, int* tab) const;
-  LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line, const Reuse* reuse) const;
+  LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line, const Reuse* reuse,
+                 LONG least) const;
   bool Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const;
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;

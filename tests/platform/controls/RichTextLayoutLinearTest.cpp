@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/src/controls/RichTextLayout.h"
 #include "platform/src/gdi/GdiArea.h"
@@ -120,7 +121,7 @@ const Road kRoads[] = {
     {"unwrappedLongTabbedLines", -1, L"", LongTabbedLines, L"", nullptr, true},
     {"unwrappedLongEmptyLines", -1, L"", LongEmptyLines, L"", nullptr, true},
     {"unwrappedLongBlankLines", -1, L"", LongBlankLines, L"", nullptr, true},
-    {"unwrappedTwoIsolates", -1, L"\u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, true},
+    {"unwrappedTwoIsolates", -1, L"a \u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, false},
     {"unwrappedFaces", -1, L"", Latin, L"", Faces, true},
     {"unwrappedSizes", -1, L"", Latin, L"", Sizes, false},
     {"unwrappedSpaced", -1, L"", Latin, L"", Spaced, false},
@@ -132,6 +133,19 @@ const Road kRoads[] = {
     {"unwrappedIsolates", -1, L"", WordIsolates, L"", nullptr, true},
     {"unwrappedChinese", -1, L"", Chinese, L"", nullptr, true},
 };
+
+// What the layout shows of the text: its size, lines, carets and the characters points hit.
+std::vector<long> Seen(const RichTextLayout& layout, LONG length) {
+  std::vector<long> seen = {layout.Width(), layout.Height(), layout.LineCount()};
+  for (int line = 0; line < layout.LineCount(); ++line) seen.insert(seen.end(), {layout.LineStart(line), layout.LineEnd(line)});
+  for (LONG cp = 0; cp <= length; cp += 7) {
+    const RECT r = layout.CaretAt(cp);
+    seen.insert(seen.end(), {long(r.left), long(r.top), long(r.bottom)});
+  }
+  for (int y = 0; y < layout.Height(); y += 11)
+    for (int x = 0; x < layout.Width(); x += layout.Width() / 40 + 1) seen.push_back(layout.CpAt(x, y));
+  return seen;
+}
 
 class RichTextLayoutRoads : public ::testing::TestWithParam<Road> {
  protected:
@@ -156,9 +170,12 @@ TEST_P(RichTextLayoutRoads, PiecesAndLettersCostWhatIsNear) {
   jf::FontObject font(lf);
   RichTextLayout::Options options;
   options.wrapWidth = road.width;
+  jf::TestSetTextLayoutPiece(1 << 28);
+  const std::vector<long> whole = Seen(RichTextLayout(text, formats, &font, options), LONG(text.size()));
   jf::TestSetTextLayoutPiece(kPiece);
   RichTextLayout before(text, formats, &font, options);
   const long longest = jf::TestTextLayoutLongestPiece();
+  EXPECT_EQ(Seen(before, LONG(text.size())), whole);
   const LONG at = 18 + (end - 18) / 2;
   text.insert(size_t(at), 1, L'q');
   formats.Replace(at, at, 1, formats.CharAt(at));
@@ -166,14 +183,19 @@ TEST_P(RichTextLayoutRoads, PiecesAndLettersCostWhatIsNear) {
   jf::TestSetTextLayoutPiece(kPiece);
   const RichTextLayout after(before, RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
   const long typed = jf::TestTextLayoutLongestPiece();
+  const unsigned long pieces = jf::TestTextLayoutPieces() - made, touches = jf::TestTextTouched() - touched;
+  jf::TestSetTextLayoutPiece(1 << 28);
+  const std::vector<long> fresh = Seen(RichTextLayout(text, formats, &font, options), LONG(text.size()));
+  jf::TestSetTextLayoutPiece(kPiece);  // (for the rest the edit left to lay out)
+  EXPECT_EQ(Seen(after, LONG(text.size())), fresh);
   if (road.whole) {
     EXPECT_GT(longest, end / 3);
   } else {
     EXPECT_LE(longest, 8 * kPiece);
     EXPECT_LE(typed, 8 * kPiece);
-    EXPECT_LE(jf::TestTextLayoutPieces() - made, 8u);
+    EXPECT_LE(pieces, 8u);
   }
-  EXPECT_LE(jf::TestTextTouched() - touched, 64u);
+  EXPECT_LE(touches, 64u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RichTextLayoutRoads, ::testing::ValuesIn(kRoads),
