@@ -886,19 +886,32 @@ bool RichTextLayout::SameFont(const Paragraph& p, LONG cp) const {
 }
 
 // Whether a piece across may start at `cp`: where the font changes, or at a letter after a
-// blank in one font whose glyphs stand alone as they stand together (no kerning or ligature
-// joins the blank to the letters beside it: pango shapes one font's text as one run).
+// blank in one font, or between two ideographs or kana (text with no blanks), whose glyphs
+// stand alone as they stand together (no kerning or ligature joins the blank or the ideograph
+// before to the letter: pango shapes one font's text as one run).
 bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
   // A tab's font is that of the text before it; a paragraph separator ends its line's text.
   if (text_[size_t(p.start + cp)] == L'\t' || text_[size_t(p.start + cp)] == kParagraphSeparator) return false;
   if (!SameFont(p, cp)) return true;
-  const wchar_t blank = text_[size_t(p.start + cp - 1)], letter = text_[size_t(p.start + cp)];
-  if (blank != L' ' || letter == L' ' || !OwnFont(letter)) return false;
-  const wchar_t before = cp >= 2 && SameFont(p, cp - 1) ? text_[size_t(p.start + cp - 2)] : 0;
-  if (before && !OwnFont(before)) return false;
+  wchar_t blank = text_[size_t(p.start + cp - 1)];
+  const wchar_t letter = text_[size_t(p.start + cp)];
+  // (text without blanks, Chinese or Japanese, is cut between two ideographs or kana instead)
+  auto ideograph = [](wchar_t c) {
+    const GUnicodeScript script = g_unichar_get_script(gunichar(c));
+    return script == G_UNICODE_SCRIPT_HAN || script == G_UNICODE_SCRIPT_HIRAGANA || script == G_UNICODE_SCRIPT_KATAKANA;
+  };
+  wchar_t before = 0;
+  if (ideograph(blank) && ideograph(letter)) {
+    before = blank, blank = 0;
+  } else {
+    if (blank != L' ' || letter == L' ' || !OwnFont(letter)) return false;
+    before = cp >= 2 && SameFont(p, cp - 1) ? text_[size_t(p.start + cp - 2)] : 0;
+    if (before && !OwnFont(before)) return false;
+  }
   const CHARFORMAT2W& cf = formats_.CharAt(p.start + cp);
   std::string key(reinterpret_cast<const char*>(cf.szFaceName), wcsnlen(cf.szFaceName, LF_FACESIZE) * sizeof(wchar_t));
-  for (LONG v : {cf.yHeight, LONG(cf.wWeight), LONG(cf.dwEffects & CFE_ITALIC), LONG(before), LONG(letter)}) Append(key, v);
+  for (LONG v : {cf.yHeight, LONG(cf.wWeight), LONG(cf.dwEffects & CFE_ITALIC), LONG(before), LONG(blank), LONG(letter)})
+    Append(key, v);
   auto known = apart_.find(key);
   if (known != apart_.end()) return known->second;
   // The letter's place after the blank, and its width, in one layout and in two. In
@@ -910,7 +923,7 @@ bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
     return false;
   }
   std::wstring lead = before ? std::wstring(1, before) : std::wstring();
-  lead += blank;
+  if (blank) lead += blank;
   struct Places {
     int split, end, width;
   };
@@ -929,7 +942,7 @@ bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
     pango_layout_get_size(layout.Get(), &places.width, nullptr);
     return places;
   };
-  const int leadBytes = (before ? Utf8Length(before) : 0) + 1;
+  const int leadBytes = (before ? Utf8Length(before) : 0) + (blank ? 1 : 0);
   const Places joined = measure(lead + letter, leadBytes), first = measure(lead, leadBytes),
                alone = measure(std::wstring(1, letter), 0);
   const bool apart = rtl ? joined.split == alone.width && joined.width == first.width + alone.width

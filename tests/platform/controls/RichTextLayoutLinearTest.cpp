@@ -50,6 +50,7 @@ std::wstring FirstStrong(int i) { return i % 20 == 5 ? L"\u2068\u05D0\u05D1\u206
 std::wstring WordIsolates(int i) { return L"\u2067w" + std::to_wstring(i) + L"\u2069 "; }
 std::wstring Marked(int i) { return i % 5 == 2 ? L"\u061C12 " : i % 5 == 3 ? L"\u200F34 " : Hebrew(i); }
 std::wstring Chinese(int i) { return i % 2 ? L"\u4E0B\u8F7D" : L"\u4E2D\u6587"; }
+std::wstring Japanese(int i) { return i % 2 ? L"\u65E5\u672C\u306E" : L"\u30C6\u30AD\u30B9\u30C8\u3002"; }
 std::wstring Thai(int i) { return i % 2 ? L"\u0E20\u0E32\u0E29\u0E32" : L"\u0E44\u0E17\u0E22"; }
 std::wstring Letters(int) { return L"abcdefg"; }
 std::wstring RightToLeftSeparated(int i) { return (i % 50 == 49 ? L"12\u2029" : i % 50 < 3 ? L"34 " : Hebrew(i)); }
@@ -131,7 +132,8 @@ const Road kRoads[] = {
     {"unwrappedRightToLeftBroken", -1, kRtl, Broken, L"", nullptr, false},
     {"unwrappedRightToLeftSeparated", -1, kRtl, RightToLeftSeparated, L"", nullptr, false},
     {"unwrappedIsolates", -1, L"", WordIsolates, L"", nullptr, true},
-    {"unwrappedChinese", -1, L"", Chinese, L"", nullptr, true},
+    {"unwrappedChinese", -1, L"", Chinese, L"", nullptr, false},
+    {"unwrappedJapanese", -1, L"", Japanese, L"", Sizes, false},
 };
 
 // What the layout shows of the text: its size, lines, carets and the characters points hit.
