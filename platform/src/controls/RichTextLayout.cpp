@@ -802,9 +802,11 @@ bool RichTextLayout::Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const
   // continues the text before it, on a line after its own break (the marks carrying the bidi
   // state to it).
   if (c == kLineSeparator &&
-      (NewLine(text_, p.start, cp) || i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator ||
-       text_[size_t(i) + 1] == kLineSeparator || !bidi.Cut(cp + 1) || !bidi.End(cp + 1) ||
-       !OwnFont(text_[size_t(i) + 1])))  // (a blank or tab after a break takes the font of the text before it)
+      (i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator ||
+       !bidi.Cut(cp + 1) || !bidi.End(cp + 1) ||
+       (!OwnFont(text_[size_t(i) + 1]) && !(text_[size_t(i) + 1] == kLineSeparator && SameFont(p, cp + 1)))))
+    // (a blank or tab after a break takes the font of the text before it; a break after a break in
+    // the same font stands an empty line of it)
     return true;
   // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
   // of the direction of its first letter, or of the line before's (given by a mark).

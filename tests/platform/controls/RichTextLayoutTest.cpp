@@ -1091,15 +1091,16 @@ INSTANTIATE_TEST_SUITE_P(Edits, RichTextLayoutEdit,
                                                 L"one two\u2029", -1},
                                            Edit{"separatorTyped", 0.5, 0, L"\u2029", false, 3, false, nullptr, PFA_LEFT,
                                                 L"one two\u2029", -1},
-                                           // Unwrapped lines kept from pieces across by two line breaks in
-                                           // a row: a letter far from them, and one between them or one of
-                                           // them taken out, after which the paragraph goes across.
-                                           Edit{"letterAfterTwoBreaks", 0.5, 0, L"q", false, 3, false, kBrokenWords,
-                                                PFA_LEFT, L"one\u2028\u2028two ", -1},
-                                           Edit{"letterBetweenTwoBreaks", 22, 0, L"q", false, 2000, false, kBrokenWords,
-                                                PFA_LEFT, L"one\u2028\u2028two ", -1, true},
-                                           Edit{"oneOfTwoBreaksRemoved", 22, 1, L"", false, 2000, false, kBrokenWords,
-                                                PFA_LEFT, L"one\u2028\u2028two ", -1, true}),
+                                           // Unwrapped lines kept from pieces across by a line break before
+                                           // a paragraph separator: a letter far from them, and one between
+                                           // them or the break taken out, after which the paragraph
+                                           // goes across.
+                                           Edit{"letterAfterBreakAndSeparator", 0.5, 0, L"q", false, 3, false,
+                                                kBrokenWords, PFA_LEFT, L"one\u2028\u2029two ", -1},
+                                           Edit{"letterBetweenBreakAndSeparator", 22, 0, L"q", false, 2000, false,
+                                                kBrokenWords, PFA_LEFT, L"one\u2028\u2029two ", -1, true},
+                                           Edit{"breakBeforeSeparatorRemoved", 21, 1, L"", false, 2000, false, kBrokenWords,
+                                                PFA_LEFT, L"one\u2028\u2029two ", -1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Embeddings nested deeper than the bidi algorithm keeps levels, then an isolate and an
