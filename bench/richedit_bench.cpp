@@ -10,7 +10,9 @@
 // line's start, a control with no size yet, and two unwrapped lines parted by a paragraph
 // separator, right-to-left words with tabs in one line (after a left-to-right word or a
 // right-to-left one) or in two parted by a paragraph separator, one line spaced one and a half
-// lines. One letter is typed in the middle of the
+// lines; and roads still laid out whole: one line ending with a line break, one line in two
+// faces, one of isolated words, long lines starting with a tab after a line break. One letter
+// is typed in the middle of the
 // paragraphs of 10,000 and 80,000 runs, then eight more at 80,000 before the rest left for a
 // timer is laid out, then one at each of seven places around the middle (their median: the
 // middle alone may fall where a letter lays out more pieces at one size than at the other);
@@ -76,7 +78,11 @@ enum Kind {
   // parted by a paragraph separator; one line spaced one and a half lines, and two; two lines
   // parted by a line break.
   kSeparatorLine, kRightToLeftTabsLine, kRightToLeftFirstTabsLine, kRightToLeftSeparatorLine, kSpacedLine,
-  kSpacedSeparatorLine, kBrokenLine, kKinds
+  kSpacedSeparatorLine, kBrokenLine,
+  // Roads still laid out whole: one line ending with a line break, one with every fourth word
+  // in another face, one of isolated words, and lines of 300 words each starting with a tab
+  // after a line break.
+  kBreakAtEndLine, kFacesLine, kIsolatesLine, kTabbedLongLines, kKinds
 };
 const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL letter", "justified Chinese",
                                   "justified Japanese", "justified Thai", "justified word", "Chinese with Hebrew",
@@ -85,7 +91,8 @@ const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL let
                                   "raised line", "RTL line", "tabs line", "two isolates", "embedding open",
                                   "isolate open", "64 brackets", "word isolates", "tabbed lines", "no size",
                                   "U+2029 line", "RTL tabs line", "RTL first tabs line", "RTL U+2029 line",
-                                  "spaced line", "spaced U+2029 line", "line break line"};
+                                  "spaced line", "spaced U+2029 line", "line break line", "break at end line",
+                                  "faces line", "isolates line", "tabbed long lines"};
 
 enum Host { kWrapped, kAcross, kUnsized };
 Host HostOf(Kind kind) {
@@ -126,9 +133,11 @@ std::string Word(int i, Kind kind) {
     case kRightToLeftTabsLine:
     case kRightToLeftFirstTabsLine:
       return (i % 3 ? U(0x05D0) + U(0x05D1) + U(0x05D2) : "w" + std::to_string(i % 1000)) + (i % 10 == 9 ? "\\tab " : " ");
-    case kWordIsolates: return U(0x2067) + "w" + std::to_string(i % 1000) + U(0x2069) + " ";
+    case kWordIsolates:
+    case kIsolatesLine: return U(0x2067) + "w" + std::to_string(i % 1000) + U(0x2069) + " ";
     case kTabsLine: return "w" + std::to_string(i % 1000) + (i % 10 == 9 ? "\\tab " : " ");
     case kTabbedLines: return "w" + std::to_string(i % 1000) + (i % 8 == 7 ? "\\line\\tab " : " ");
+    case kTabbedLongLines: return "w" + std::to_string(i % 1000) + (i % 300 == 299 ? "\\line\\tab " : " ");
     default: return "w" + std::to_string(i % 1000) + (kind == kUnwrapped && i % 10 == 9 ? "\\line " : " ");
   }
 }
@@ -141,6 +150,7 @@ const char* FormatOf(int i, Kind kind) {
   static const char* const kRaised[] = {"\\super ", "\\nosupersub ", "\\up6 ", "\\up0 "};
   switch (kind) {
     case kPlainLine: return "";
+    case kFacesLine: return i % 4 == 0 ? "\\f1 " : i % 4 == 1 ? "\\f0 " : "";
     case kColourLine: return kLooks[i % 4];
     case kSizesLine: return kSizes[i % 4];
     case kRaisedLine: return kRaised[i % 4];
@@ -150,7 +160,7 @@ const char* FormatOf(int i, Kind kind) {
 
 // One paragraph of `runs` words, each in a format of its own against its neighbours.
 std::string Runs(int runs, Kind kind) {
-  std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}{\\colortbl ;\\red200\\green0\\blue0;\\red250\\green250"
+  std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}{\\f1 Courier New;}}{\\colortbl ;\\red200\\green0\\blue0;\\red250\\green250"
                     "\\blue120;}\\pard";
   const bool justified = kind == kJustified || (kind >= kJustifiedChinese && kind <= kJustifiedWord);
   doc += justified ? "\\qj" : "";
@@ -182,6 +192,7 @@ std::string Runs(int runs, Kind kind) {
   }
   if (kind == kBracketed) doc += ")";
   if (kind == kTwoIsolates) doc += U(0x2066) + "name" + U(0x2069);
+  if (kind == kBreakAtEndLine) doc += "\\line ";
   return doc + "\\par}";
 }
 
