@@ -801,8 +801,11 @@ bool RichTextLayout::Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const
   // A line break starts a line of the same paragraph of pango's: a piece that starts there
   // continues the text before it, on a line after its own break (the marks carrying the bidi
   // state to it).
+  // (one at the paragraph's end, in left-to-right text, stands the empty line after it as a
+  // piece of its own)
+  if (c == kLineSeparator && i + 1 == p.start + p.length) return false;
   if (c == kLineSeparator &&
-      (i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator ||
+      (text_[size_t(i) + 1] == kParagraphSeparator ||
        !bidi.Cut(cp + 1) || !bidi.End(cp + 1) ||
        (!OwnFont(text_[size_t(i) + 1]) && !(text_[size_t(i) + 1] == kLineSeparator && SameFont(p, cp + 1)))))
     // (a blank or tab after a break takes the font of the text before it; a break after a break in
@@ -810,8 +813,8 @@ bool RichTextLayout::Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const
     return true;
   // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
   // of the direction of its first letter, or of the line before's (given by a mark).
-  return c == kParagraphSeparator &&
-         (StartsLine(text_, p.start, cp) || i + 1 == p.start + p.length || text_[size_t(i) + 1] == kParagraphSeparator);
+  return c == kParagraphSeparator && (StartsLine(text_, p.start, cp) || i + 1 == p.start + p.length ||
+                                      (i + 1 < p.start + p.length && text_[size_t(i) + 1] == kParagraphSeparator));
 }
 
 // A piece across ends where the font changes (pango shapes no glyphs over such a change), or

@@ -193,7 +193,9 @@ LONG RichTextLayout::LineEnd(int line) const {
   if (p.across) {  // the end of the line's last piece, before the paragraph separator that ends it
     auto next = std::lower_bound(p.pieces.begin() + long(at.piece), p.pieces.end(), p.pieces[at.piece].lineBase + 1,
                                  [](const Piece& piece, int line) { return piece.lineBase < line; });
-    return p.start + std::prev(next)->textTo - (next != p.pieces.end());
+    const LONG end = p.start + std::prev(next)->textTo;
+    // (and the last, before a line break at the paragraph's end, which starts no line)
+    return next != p.pieces.end() || text_[size_t(end - 1)] == kLineSeparator ? end - 1 : end;
   }
   const LONG end = CpIn(p, piece, l->start_index + l->length);
   // A line break inside the paragraph ends its line as the paragraph's break ends the last.

@@ -3,6 +3,7 @@
 // and cut small, against the longest stretch pango was given and the pieces a letter made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,13 @@ void Sizes(jf::TextFormats& formats, PARAFORMAT2&, LONG length) {
     formats.SetChar(cp, cp + 5, cf);
   }
 }
+// The paragraph's last word and its end in a larger size, with a hanging indent.
+void LargeEnd(jf::TextFormats& formats, PARAFORMAT2& pf, LONG length) {
+  CHARFORMAT2W cf = formats.DefaultChar();
+  cf.yHeight = 360;
+  formats.SetChar(length - 6, length + 1, cf);
+  pf.dxStartIndent = 720, pf.dxOffset = -360;
+}
 void Spaced(jf::TextFormats&, PARAFORMAT2& pf, LONG) { pf.bLineSpacingRule = 1; }
 // Exactly five points a line: each line reaches below the next.
 void Tight(jf::TextFormats&, PARAFORMAT2& pf, LONG) { pf.bLineSpacingRule = 4, pf.dyLineSpacing = 100; }
@@ -111,10 +119,14 @@ const Road kRoads[] = {
     {"rightToLeftSeparated", 300, kRtl, RightToLeftSeparated, L"", nullptr, false},
     {"unwrapped", -1, L"", Latin, L"", nullptr, false},
     {"unwrappedLineBreaks", -1, L"", Broken, L"", nullptr, false},
-    {"unwrappedLineBreakAtEnd", -1, L"", Latin, L"\x000B", nullptr, true},
+    {"unwrappedLineBreakAtEnd", -1, L"", Latin, L"\x000B", nullptr, false},
     {"unwrappedEmptyLines", -1, L"", EmptyLines, L"", nullptr, false},
     {"unwrappedSeparators", -1, L"", Separated, L"", nullptr, false},
     {"unwrappedSeparatorAtEnd", -1, L"", Latin, L"\u2029", nullptr, true},
+    {"unwrappedSeparatorAtLargeEnd", -1, L"", Latin, L"\u2029", LargeEnd, true},
+    {"unwrappedLineBreakAtLargeEnd", -1, L"", Latin, L"\x000B", LargeEnd, false},
+    {"unwrappedRightToLeftBreakAtEnd", -1, kRtl, Hebrew, L"\x000B", nullptr, false},
+    {"unwrappedRightToLeftSeparatorAtEnd", -1, kRtl, Hebrew, L"\u2029", nullptr, true},
     {"unwrappedPageBreaks", -1, L"", PageBreaks, L"", nullptr, true},
     {"unwrappedTabs", -1, L"", Tabs, L"", nullptr, false},
     {"unwrappedTabbedLines", -1, L"", TabbedLines, L"", nullptr, false},
@@ -140,11 +152,15 @@ const Road kRoads[] = {
 // What the layout shows of the text: its size, lines, carets and the characters points hit.
 std::vector<long> Seen(const RichTextLayout& layout, LONG length) {
   std::vector<long> seen = {layout.Width(), layout.Height(), layout.LineCount()};
-  for (int line = 0; line < layout.LineCount(); ++line) seen.insert(seen.end(), {layout.LineStart(line), layout.LineEnd(line)});
-  for (LONG cp = 0; cp <= length; cp += 7) {
+  auto caret = [&](LONG cp) {
     const RECT r = layout.CaretAt(cp);
-    seen.insert(seen.end(), {long(r.left), long(r.top), long(r.bottom)});
+    seen.insert(seen.end(), {long(r.left), long(r.top), long(r.bottom), long(layout.LineOf(cp))});
+  };
+  for (int line = 0; line < layout.LineCount(); ++line) {
+    seen.insert(seen.end(), {layout.LineStart(line), layout.LineEnd(line)});
+    for (LONG cp : {layout.LineStart(line), layout.LineEnd(line), layout.LineEnd(line) + 1}) caret(std::min(cp, length));
   }
+  for (LONG cp = 0; cp <= length; cp += 7) caret(cp);
   for (int y = 0; y < layout.Height(); y += 11)
     for (int x = 0; x < layout.Width(); x += layout.Width() / 40 + 1) seen.push_back(layout.CpAt(x, y));
   return seen;
