@@ -201,13 +201,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const wchar_t* const kGaps[] = {L" ", L" ", L" ", L"\t", L"\x000B", L", ", L"  ", L"\x000B\t", L"\x000B "};
   constexpr unsigned kGapCount = sizeof kGaps / sizeof kGaps[0];
   const unsigned wrap = in.Next();
-  const int width = wrap % 4 == 0 ? -1 : 20 + int(in.Next() % 300);
+  int width = wrap % 4 == 0 ? -1 : 20 + int(in.Next() % 300);
   // One unwrapped line of runs of one size, bold or not, tabs too, no break: nothing raised or
   // lowered, or of several sizes and rises; or such lines parted by paragraph separators.
   const bool oneLine = wrap % 8 == 4, mixedLine = oneLine && (wrap & 0x10);
   explicitMarks = wrap % 16 == 5;
   bracketed = wrap % 16 == 13;
   isolated = wrap % 16 == 9;
+  // Those unwrapped too, in some; and, in some, each line break doubled (an empty line).
+  if ((explicitMarks || bracketed || isolated) && (wrap & 0x80)) width = -1;
+  const bool doubled = wrap & 0x40;
   const int piece = 8 + int(in.Next() % 120);
   PARAFORMAT2 pf = {};
   std::wstring text;
@@ -244,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // A line of one line breaks only at paragraph separators, in some.
       if (oneLine && gap == 4) text += wrap & 0x20 ? L"\u2029" : L" ";
       else text += kGaps[(oneLine && gap >= 7) || (isolated && gap == 5) ? 0 : gap];
+      if (doubled && text.back() == L'\x000B') text += L'\x000B';
     }
     runs.push_back(Run{from, LONG(text.size()), cf});
   }
