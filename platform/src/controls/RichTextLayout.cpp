@@ -860,14 +860,47 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, 
 bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const {
   if (NewLine(text_, p.start, cp)) return true;
   const wchar_t c = text_[size_t(p.start + cp)];
+  if (c >= 0x2066 && c <= 0x2068) return IsolateApart(p, bidi, line, cp);
   const int script = int(g_unichar_get_script(gunichar(c)));
-  if (script <= G_UNICODE_SCRIPT_INHERITED || BaselineOf(script) != BaselineOf(line.script) ||
-      (BaselineOf(script) != 0 &&
-       (script != line.script || !OneFont(formats_.CharAt(p.start + line.from), formats_.CharAt(p.start + cp)))))
-    return false;
+  if (script <= G_UNICODE_SCRIPT_INHERITED) return false;
+  // (on a roman line of left-to-right text a piece of another baseline is named: see Named)
+  if (BaselineOf(line.script) != 0 || bidi.Rtl()) {
+    if (BaselineOf(script) != BaselineOf(line.script) ||
+        (BaselineOf(script) != 0 &&
+         (script != line.script || !OneFont(formats_.CharAt(p.start + line.from), formats_.CharAt(p.start + cp)))))
+      return false;
+  }
   const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c));
   return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) &&
                          (line.rtl ? IsRightToLeft(c) : type == FRIBIDI_TYPE_LTR));
+}
+
+// At an isolate's start after a blank (a line of isolated words holds no other place): its mark
+// ends pango's run there, the isolate's text standing at another level, and takes the script of
+// the letters before it, which must name the line's roman baseline. Where the line holds
+// right-to-left text, the levels of the whole paragraph (checked against each piece) put the
+// blank and the mark at the line's own: no reversed run reaches over them.
+bool RichTextLayout::IsolateApart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const {
+  if (cp == 0 || text_[size_t(p.start + cp - 1)] != L' ' || BaselineOf(line.script) != 0) return false;
+  for (LONG i = cp - 1;; --i) {
+    if (i < line.from || cp - i > 64) return false;  // (a long run of neutrals: no cut)
+    const int script = int(g_unichar_get_script(gunichar(text_[size_t(p.start + i)])));
+    if (script > G_UNICODE_SCRIPT_INHERITED) {
+      if (BaselineOf(script) != 0) return false;
+      break;
+    }
+  }
+  if (!bidi.Rtl()) return true;
+  const int level = line.rtl ? 1 : 0;
+  return bidi.Checked() && bidi.Cut(cp) && bidi.End(cp) && bidi.LevelAt(cp - 1) == level && bidi.LevelAt(cp) == level;
+}
+
+// Whether a piece across from `from` is named (see Piece::named): pango stands every run of a
+// line on the baseline its first run's script names, the piece's own text not first on its line.
+bool RichTextLayout::Named(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG from) const {
+  if (NewLine(text_, p.start, from) || bidi.Rtl() || BaselineOf(line.script) != 0) return false;
+  const int script = int(g_unichar_get_script(gunichar(text_[size_t(p.start + from)])));
+  return script > G_UNICODE_SCRIPT_INHERITED && BaselineOf(script) != 0;
 }
 
 // The line of pieces across that starts at `from`, the `index`th of its paragraph, after text
@@ -898,6 +931,9 @@ bool RichTextLayout::AcrossCut(const Paragraph& p, LONG cp) const {
   // A tab's font is that of the text before it; a paragraph separator ends its line's text.
   if (text_[size_t(p.start + cp)] == L'\t' || text_[size_t(p.start + cp)] == kParagraphSeparator) return false;
   if (!SameFont(p, cp)) return true;
+  // (an isolate's mark after a blank ends pango's run: see IsolateApart)
+  if (text_[size_t(p.start + cp)] >= 0x2066 && text_[size_t(p.start + cp)] <= 0x2068 && text_[size_t(p.start + cp - 1)] == L' ')
+    return true;
   wchar_t blank = text_[size_t(p.start + cp - 1)];
   const wchar_t letter = text_[size_t(p.start + cp)];
   // (text without blanks, Chinese or Japanese, is cut between two ideographs or kana instead)
@@ -979,6 +1015,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       if (NewLine(text_, p.start, piece.textFrom) && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase, piece.scripts);
       if (!Apart(p, bidi, line, piece.textTo) || piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
           (!bidi.LevelsKept(piece.textFrom, piece.textTo) && !LevelsAlike(piece, bidi, 0)) ||
+          piece.named != Named(p, bidi, line, piece.textFrom) ||
           g_unichar_get_script(gunichar(piece.next)) !=
               g_unichar_get_script(gunichar(NextLetter(p, piece.textFrom, piece.textTo, continued, piece.scripts))))
         break;
@@ -1022,7 +1059,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       // from the text before it, and pango finds it in as many steps however long the line)
       if (tabbed && tab == 0) tab = std::max(1, TabWidth(p.pieces.front().layout->Get()));
       const int64_t spacer = tabbed ? std::max<int64_t>(1, along - std::max<int64_t>(0, along / tab - 1) * tab) : 0;
-      piece = MakePiece(p, pf, from, to, continued, bidi, scripts, int(spacer));
+      piece = MakePiece(p, pf, from, to, continued, bidi, scripts, int(spacer), Named(p, bidi, line, from));
       if (!bidi.Checked() || LevelsAlike(piece, bidi, 0)) break;
       if (to == p.length || NewLine(text_, p.start, to)) return false;
     }
@@ -1131,7 +1168,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   };
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
-    return (piece.lineBase == first && (moved(piece) || !Apart(p, bidi, line, from))) ||
+    return (piece.lineBase == first && (moved(piece) || !Apart(p, bidi, line, from) || piece.named != Named(p, bidi, line, from))) ||
            piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length) ||
            (!bidi.LevelsKept(from, to) && !LevelsAlike(piece, bidi, reuse->shift));
   });
@@ -1758,9 +1795,10 @@ LONG RichTextLayout::Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, L
 
 RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to,
                                                 bool continued, const Bidi& bidi,
-                                                const ScriptContext& before, int spacer) const {
+                                                const ScriptContext& before, int spacer, bool named) const {
   Piece piece;
   piece.spacer = spacer;
+  piece.named = named;
   piece.scripts = before;
   const wchar_t next = NextLetter(p, from, to, continued, before);
   piece.next = next;
@@ -1801,13 +1839,14 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   if (part.empty() && from > 0 && !OneFont(formats_.CharAt(p.start), formats_.CharAt(p.start + from)) &&
       std::find(text_.begin() + p.start + from, text_.begin() + p.start + to, L'\t') != text_.begin() + p.start + to)
     part = {kWordJoiner, kParagraphSeparator};
-  if (spacer > 0) {
+  if (spacer > 0 || named) {
     const wchar_t first = text_[size_t(p.start + from)];
     const GUnicodeScript script = g_unichar_get_script(gunichar(first));
     if (script > G_UNICODE_SCRIPT_INHERITED) piece.spacerChar = first;
     // (a letter of its script that joins no letter after it: the text's first one stands as after a blank)
     if (script == G_UNICODE_SCRIPT_ARABIC) piece.spacerChar = 0x0621;
     if (script == G_UNICODE_SCRIPT_SYRIAC) piece.spacerChar = 0x0710;
+    if (named) piece.spacerChar = L'x';
     part += piece.spacerChar;
   }
   piece.leadChars = LONG(part.size());
@@ -1969,7 +2008,8 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
   // Pango measures its tab stops in the font at the start of the text: the marks and the line
   // separator that lead a piece are in the font the paragraph starts with. A spacer is in the
   // font of the text after it, on its line: pango spaces lines by the height of their fonts.
-  const int spacerFrom = piece.spacer > 0 ? byteOf(begin) - Utf8Length(piece.spacerChar) : byteOf(begin);
+  const bool spaced = piece.spacer > 0 || piece.named;
+  const int spacerFrom = spaced ? byteOf(begin) - Utf8Length(piece.spacerChar) : byteOf(begin);
   if (byteOf(begin) > 0) {
     if (piece.rise) Add(list, pango_attr_rise_new(piece.rise), 0, byteOf(begin));
     const CHARFORMAT2W& first = formats_.CharAt(p.start);
@@ -1985,7 +2025,7 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
       font(first, piece.samplesTo, spacerFrom);
     }
   }
-  if (piece.spacer > 0) {
+  if (spaced) {
     PangoRectangle box = {0, 0, piece.spacer, 0};
     Add(list, pango_attr_shape_new(&box, &box), spacerFrom, byteOf(begin));
     font(formats_.CharAt(begin), spacerFrom, byteOf(begin));

@@ -130,6 +130,9 @@ class RichTextLayout {
     // stands the line on (an object in its place would take the script of the letters before).
     int spacer = 0;
     wchar_t spacerChar = 0xFFFC;
+    // A piece across of left-to-right text on a line whose first run names the roman baseline,
+    // starting with a letter that names another: a spacer of no size, a Latin letter, names it.
+    bool named = false;
     std::wstring context;  // bidi marks before and after the text, so it resolves as the paragraph
     ScriptContext scripts;  // pango's script state before the text, as the paragraph leaves it
     wchar_t next = 0;       // the letter of the script to come it was given, if it needed one
@@ -273,6 +276,7 @@ class RichTextLayout {
   AcrossLine LineFrom(const Paragraph& p, LONG from, int index, ScriptContext scripts) const;
   size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
                         int64_t x, const AcrossLine& line, int* tab) const;
+  bool IsolateApart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const;
   LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line, const Reuse* reuse,
                  LONG least) const;
   bool Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const;
@@ -283,7 +287,8 @@ class RichTextLayout {
   bool PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
   static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
-                  const Bidi& bidi, const ScriptContext& before, int spacer = 0) const;
+                  const Bidi& bidi, const ScriptContext& before, int spacer = 0, bool named = false) const;
+  bool Named(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG from) const;
   void SetLook(PangoLayout* pl, const PARAFORMAT2& pf) const;
   static bool Follows(const Paragraph& p, LONG to);
   wchar_t NextLetter(const Paragraph& p, LONG from, LONG to, bool continued, const ScriptContext& before) const;

@@ -27,6 +27,10 @@ struct Road {
   const wchar_t* tail;
   void (*format)(jf::TextFormats& formats, PARAFORMAT2& pf, LONG length);
   bool whole;  // laid out whole, a road the layout keeps so for a reason it names
+  // Pieces a letter typed in the middle lays out at most: a letter typed outside the isolates of
+  // a line of isolated words is the last strong letter for every piece after it, each of which
+  // takes another mark.
+  unsigned long mostPieces = 8;
 };
 
 std::wstring Latin(int i) { return L"w" + std::to_wstring(i) + L" "; }
@@ -49,6 +53,10 @@ std::wstring NestedIsolates(int i) {
 }
 std::wstring FirstStrong(int i) { return i % 20 == 5 ? L"\u2068\u05D0\u05D1\u2069 " : Latin(i); }
 std::wstring WordIsolates(int i) { return L"\u2067w" + std::to_wstring(i) + L"\u2069 "; }
+std::wstring HebrewIsolates(int i) { return L"\u2067\u05D0\u05D1" + std::to_wstring(i % 7) + L"\u2069 "; }
+std::wstring LeftIsolates(int i) { return L"\u2066w" + std::to_wstring(i) + L"\u2069 "; }
+std::wstring FirstStrongWords(int i) { return i % 2 ? L"\u2068\u05D0\u05D1\u2069 " : L"\u2068w" + std::to_wstring(i) + L"\u2069 "; }
+std::wstring ChineseIsolates(int i) { return i % 3 ? L"\u4E0B\u8F7D " : L"\u2067w" + std::to_wstring(i) + L"\u2069 "; }
 std::wstring Marked(int i) { return i % 5 == 2 ? L"\u061C12 " : i % 5 == 3 ? L"\u200F34 " : Hebrew(i); }
 std::wstring Chinese(int i) { return i % 2 ? L"\u4E0B\u8F7D" : L"\u4E2D\u6587"; }
 std::wstring Japanese(int i) { return i % 2 ? L"\u65E5\u672C\u306E" : L"\u30C6\u30AD\u30B9\u30C8\u3002"; }
@@ -144,8 +152,15 @@ const Road kRoads[] = {
     {"unwrappedRightToLeft", -1, kRtl, Hebrew, L"", nullptr, false},
     {"unwrappedRightToLeftBroken", -1, kRtl, Broken, L"", nullptr, false},
     {"unwrappedRightToLeftSeparated", -1, kRtl, RightToLeftSeparated, L"", nullptr, false},
-    {"unwrappedIsolates", -1, L"", WordIsolates, L"", nullptr, true},
+    {"unwrappedIsolates", -1, L"", WordIsolates, L"", nullptr, false},
+    {"unwrappedHebrewIsolates", -1, L"a ", HebrewIsolates, L"", nullptr, false},
+    {"unwrappedIsolatesInRightToLeft", -1, kRtl, LeftIsolates, L"", nullptr, false},
+    {"unwrappedFirstStrongWords", -1, L"", FirstStrongWords, L"", Sizes, false, 200},
+    // (a line that starts in Latin stands on the roman baseline: no piece starts with an ideograph,
+    // nor with a mark after one, which takes its script)
+    {"unwrappedChineseIsolates", -1, L"", ChineseIsolates, L"", nullptr, true},
     {"unwrappedChinese", -1, L"", Chinese, L"", nullptr, false},
+    {"unwrappedLatinThenChinese", -1, L"a ", Chinese, L"", nullptr, false},
     {"unwrappedJapanese", -1, L"", Japanese, L"", Sizes, false},
 };
 
@@ -212,7 +227,7 @@ TEST_P(RichTextLayoutRoads, PiecesAndLettersCostWhatIsNear) {
   } else {
     EXPECT_LE(longest, 8 * kPiece);
     EXPECT_LE(typed, 8 * kPiece);
-    EXPECT_LE(pieces, 8u);
+    EXPECT_LE(pieces, road.mostPieces);
   }
   EXPECT_LE(touches, 64u);
 }
