@@ -181,7 +181,11 @@ class RichTextLayout::Bidi {
     const size_t at = lead.size();
     for (int n = inside_[size_t(from)]; n >= 0; n = openers_[size_t(n)].parent)
       lead.insert(at, 1, openers_[size_t(n)].c);
-    if (before_[size_t(from)]) lead += before_[size_t(from)];
+    // (outside them, a last strong letter of the paragraph's direction steers the text as the
+    // paragraph's start does: its mark, the same as the one before, would only part the pieces
+    // before and after a letter typed among isolated words)
+    const wchar_t last = before_[size_t(from)];
+    if (last && !(inside_[size_t(from)] < 0 && last == base_[size_t(from)])) lead += last;
     return lead;
   }
   // (an Arabic letter resolves the text before it as a right-to-left one does, and its mark is,

@@ -27,10 +27,6 @@ struct Road {
   const wchar_t* tail;
   void (*format)(jf::TextFormats& formats, PARAFORMAT2& pf, LONG length);
   bool whole;  // laid out whole, a road the layout keeps so for a reason it names
-  // Pieces a letter typed in the middle lays out at most: a letter typed outside the isolates of
-  // a line of isolated words is the last strong letter for every piece after it, each of which
-  // takes another mark.
-  unsigned long mostPieces = 8;
 };
 
 std::wstring Latin(int i) { return L"w" + std::to_wstring(i) + L" "; }
@@ -155,7 +151,7 @@ const Road kRoads[] = {
     {"unwrappedIsolates", -1, L"", WordIsolates, L"", nullptr, false},
     {"unwrappedHebrewIsolates", -1, L"a ", HebrewIsolates, L"", nullptr, false},
     {"unwrappedIsolatesInRightToLeft", -1, kRtl, LeftIsolates, L"", nullptr, false},
-    {"unwrappedFirstStrongWords", -1, L"", FirstStrongWords, L"", Sizes, false, 200},
+    {"unwrappedFirstStrongWords", -1, L"", FirstStrongWords, L"", Sizes, false},
     // (a line that starts in Latin stands on the roman baseline: no piece starts with an ideograph,
     // nor with a mark after one, which takes its script)
     {"unwrappedChineseIsolates", -1, L"", ChineseIsolates, L"", nullptr, true},
@@ -227,7 +223,7 @@ TEST_P(RichTextLayoutRoads, PiecesAndLettersCostWhatIsNear) {
   } else {
     EXPECT_LE(longest, 8 * kPiece);
     EXPECT_LE(typed, 8 * kPiece);
-    EXPECT_LE(pieces, road.mostPieces);
+    EXPECT_LE(pieces, 8u);
   }
   EXPECT_LE(touches, 64u);
 }
