@@ -1035,7 +1035,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
         scripts = ScriptContext();
     const bool continued = !StartsLine(text_, p.start, from), broken = continued && NewLine(text_, p.start, from);
     if (NewLine(text_, p.start, from) && from > 0) x = 0, line = LineFrom(p, from, line.index + 1, scripts);
-    if (TakeOverAcross(p, bidi, reuse, from, scripts, x, line, &tab)) {
+    if (TakeOverAcross(p, bidi, reuse, from, scripts, x, line, &tab, &scripts, &scriptsAt)) {
       const Piece& back = p.pieces.back();
       if (back.textTo >= p.length) break;
       from = back.textTo;
@@ -1142,14 +1142,19 @@ bool RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi
 // The old pieces across after the change from the one that starts at `at` here, on `line`,
 // when it starts there as a piece made now would: moved on to `x`. How many were taken.
 size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at,
-                                      const ScriptContext& before, int64_t x, const AcrossLine& line, int* tab) const {
+                                      const ScriptContext& before, int64_t x, const AcrossLine& line, int* tab,
+                                      ScriptContext* after, LONG* afterAt) const {
   if (!reuse->after || !reuse->after->across || at == 0) return 0;
   std::vector<Piece>& old = reuse->after->pieces;
   const LONG was = at - reuse->shift;
   auto it = std::lower_bound(old.begin(), old.end(), was, [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
   const bool continued = !StartsLine(text_, p.start, at);
+  // A bracket opened before and left open (a letter typed, say) changes the script state of all
+  // the text after it, but not the scripts of a piece that closes no bracket: that piece is
+  // taken over alone, keeping the state it now starts in.
+  const bool same = it != old.end() && it->scripts.SameState(before);
   if (it == old.begin() || it == old.end() || it->textFrom != was || was < reuse->unchanged || !it->layout ||
-      !it->scripts.SameState(before) ||
+      !(same || (!it->closes && it->scripts.SameRun(before))) ||
       g_unichar_get_script(gunichar(it->next)) !=
           g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, continued, before))))
     return 0;
@@ -1172,8 +1177,12 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
            piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length) ||
            (!bidi.LevelsKept(from, to) && !LevelsAlike(piece, bidi, reuse->shift));
   });
+  if (!same && stop != it) stop = it + 1;
   const size_t taken = size_t(stop - it);
+  // (the state after those taken alike is the next one's: the text from the first on is the same)
+  const Piece* next = same && taken > 0 && stop != old.end() ? &*stop : nullptr;
   p.pieces.reserve(p.pieces.size() + taken);  // (each moves once)
+  if (!same && taken > 0) it->scripts = before;
   for (; it != stop; ++it) {
     p.pieces.push_back(std::move(*it));
     Piece& moved = p.pieces.back();
@@ -1181,6 +1190,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
     if (moved.lineBase == first) moved.along += move;
     moved.lineBase += line.index - first;
   }
+  if (next) *after = next->scripts, *afterAt = next->textFrom + reuse->shift;
   return taken;
 }
 
@@ -1805,6 +1815,7 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   const std::wstring scripts = continued ? before.Lead(next) : std::wstring();
   piece.textFrom = piece.from = from;
   piece.to = piece.textTo = to;
+  piece.closes = std::any_of(text_.begin() + p.start + from, text_.begin() + p.start + to, ScriptContext::Closes);
   for (long longest = g_longestPiece; to - from > longest && !g_longestPiece.compare_exchange_weak(longest, to - from);) {}
   const bool last = to == p.length;
   piece.context = bidi.Carries(from, to, continued, last);

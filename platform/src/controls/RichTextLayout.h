@@ -136,6 +136,7 @@ class RichTextLayout {
     std::wstring context;  // bidi marks before and after the text, so it resolves as the paragraph
     ScriptContext scripts;  // pango's script state before the text, as the paragraph leaves it
     wchar_t next = 0;       // the letter of the script to come it was given, if it needed one
+    bool closes = false;    // its text closes a bracket (see ScriptContext::SameRun)
     // A continued piece holding a paragraph separator: the letter after its text that gives the
     // neutrals after the last separator their script (see NextLetter), if it needed one.
     bool separated = false;
@@ -275,7 +276,8 @@ class RichTextLayout {
   };
   AcrossLine LineFrom(const Paragraph& p, LONG from, int index, ScriptContext scripts) const;
   size_t TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reuse, LONG at, const ScriptContext& before,
-                        int64_t x, const AcrossLine& line, int* tab) const;
+                        int64_t x, const AcrossLine& line, int* tab,
+                        ScriptContext* after, LONG* afterAt) const;
   bool IsolateApart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const;
   LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line, const Reuse* reuse,
                  LONG least) const;

@@ -23,6 +23,10 @@ class ScriptContext {
   bool Known() const { return sample_ != 0; }  // whether a letter of a script has come
   // Whether pango's iterator would go on alike from here and from there.
   bool SameState(const ScriptContext& other) const;
+  // Whether it gives a text that closes no bracket the same scripts from here and from there:
+  // the brackets still open only give their scripts to the brackets that close them.
+  bool SameRun(const ScriptContext& other) const { return script_ == other.script_; }
+  static bool Closes(wchar_t c) { return PairIndex(c) >= 0 && (PairIndex(c) & 1) != 0; }
 
  private:
   struct Open {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,13 @@ struct Road {
   std::wstring (*word)(int i);
   const wchar_t* tail;
   void (*format)(jf::TextFormats& formats, PARAFORMAT2& pf, LONG length);
-  bool whole;  // laid out whole, a road the layout keeps so for a reason it names
+  // What a letter typed costs: the pieces near it; or, once the paragraph holds right-to-left
+  // text, those after it too (in pieces of whole lines, after an open bracket, which changes
+  // the script state of all the text after it; among isolated words, after a right-to-left
+  // letter outside them, which changes the mark each piece after it leads with; in a line that
+  // starts in Latin and goes on in ideographs, all of it); or all of it, laid out whole, a road
+  // the layout keeps so for a reason it names.
+  enum Cost { kNear, kAfter, kWhole } cost;
 };
 
 std::wstring Latin(int i) { return L"w" + std::to_wstring(i) + L" "; }
@@ -90,74 +97,74 @@ void Hanging(jf::TextFormats&, PARAFORMAT2& pf, LONG) { pf.dxStartIndent = 720, 
 constexpr wchar_t kRtl[] = L"\u05D0 ";
 
 const Road kRoads[] = {
-    {"plain", 300, L"", Latin, L"", nullptr, false},
-    {"lineBreaks", 300, L"", Broken, L"", nullptr, false},
-    {"lineBreakAtEnd", 300, L"", Latin, L"\x000B", nullptr, false},
-    {"emptyLines", 300, L"", EmptyLines, L"", nullptr, false},
-    {"separators", 300, L"", Separated, L"", nullptr, false},
-    {"pageBreaks", 300, L"", PageBreaks, L"", nullptr, false},
-    {"tabs", 300, L"", Tabs, L"", nullptr, false},
-    {"tabbedLines", 300, L"", TabbedLines, L"", nullptr, false},
-    {"blankAfterBreaks", 300, L"", BlankLines, L"", nullptr, false},
-    {"faces", 300, L"", Latin, L"", Faces, false},
-    {"sizes", 300, L"", Latin, L"", Sizes, false},
-    {"spaced", 300, L"", Latin, L"", Spaced, false},
-    {"tight", 300, L"", Latin, L"", Tight, false},
-    {"justified", 300, L"", Latin, L"", Justified, false},
-    {"hanging", 300, L"", Latin, L"", Hanging, false},
-    {"rightToLeft", 300, kRtl, Hebrew, L"", nullptr, false},
-    {"arabic", 300, L"\u0644 ", Arabic, L"", nullptr, false},
-    {"bracketed", 300, kRtl, Bracketed, L"", nullptr, false},
-    {"bracketOpen", 300, L"\u05D0 (", Hebrew, L"", nullptr, false},
-    {"embeddingOpen", 300, L"a \u202B", Hebrew, L"", nullptr, false},
-    {"overrideOpen", 300, L"a \u202E", Latin, L"", nullptr, false},
-    {"isolateOpen", 300, L"a \u2067", Latin, L"", nullptr, false},
-    {"twoIsolates", 300, L"\u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, false},
-    {"nestedIsolates", 300, L"", NestedIsolates, L"", nullptr, false},
-    {"firstStrongIsolates", 300, L"", FirstStrong, L"", nullptr, false},
-    {"wordIsolates", 300, L"", WordIsolates, L"", nullptr, false},
-    {"letterMarks", 300, kRtl, Marked, L"", nullptr, false},
-    {"chinese", 300, L"", Chinese, L"", Justified, false},
-    {"thai", 300, L"", Thai, L"", Justified, false},
-    {"oneWord", 300, L"", Letters, L"", nullptr, false},
-    {"rightToLeftSeparated", 300, kRtl, RightToLeftSeparated, L"", nullptr, false},
-    {"unwrapped", -1, L"", Latin, L"", nullptr, false},
-    {"unwrappedLineBreaks", -1, L"", Broken, L"", nullptr, false},
-    {"unwrappedLineBreakAtEnd", -1, L"", Latin, L"\x000B", nullptr, false},
-    {"unwrappedEmptyLines", -1, L"", EmptyLines, L"", nullptr, false},
-    {"unwrappedSeparators", -1, L"", Separated, L"", nullptr, false},
-    {"unwrappedSeparatorAtEnd", -1, L"", Latin, L"\u2029", nullptr, true},
-    {"unwrappedSeparatorAtLargeEnd", -1, L"", Latin, L"\u2029", LargeEnd, true},
-    {"unwrappedLineBreakAtLargeEnd", -1, L"", Latin, L"\x000B", LargeEnd, false},
-    {"unwrappedRightToLeftBreakAtEnd", -1, kRtl, Hebrew, L"\x000B", nullptr, false},
-    {"unwrappedRightToLeftSeparatorAtEnd", -1, kRtl, Hebrew, L"\u2029", nullptr, true},
-    {"unwrappedPageBreaks", -1, L"", PageBreaks, L"", nullptr, true},
-    {"unwrappedTabs", -1, L"", Tabs, L"", nullptr, false},
-    {"unwrappedTabbedLines", -1, L"", TabbedLines, L"", nullptr, false},
-    {"unwrappedBlankAfterBreaks", -1, L"", BlankLines, L"", nullptr, false},
-    {"unwrappedLongTabbedLines", -1, L"", LongTabbedLines, L"", nullptr, true},
-    {"unwrappedLongEmptyLines", -1, L"", LongEmptyLines, L"", nullptr, false},
-    {"unwrappedLongEmptyLinesSized", -1, L"", LongEmptyLines, L"", Sizes, false},
-    {"unwrappedLongBlankLines", -1, L"", LongBlankLines, L"", nullptr, true},
-    {"unwrappedTwoIsolates", -1, L"a \u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, false},
-    {"unwrappedFaces", -1, L"", Latin, L"", Faces, true},
-    {"unwrappedSizes", -1, L"", Latin, L"", Sizes, false},
-    {"unwrappedSpaced", -1, L"", Latin, L"", Spaced, false},
-    {"unwrappedTight", -1, L"", Broken, L"", Tight, false},
-    {"unwrappedHanging", -1, L"", Broken, L"", Hanging, false},
-    {"unwrappedRightToLeft", -1, kRtl, Hebrew, L"", nullptr, false},
-    {"unwrappedRightToLeftBroken", -1, kRtl, Broken, L"", nullptr, false},
-    {"unwrappedRightToLeftSeparated", -1, kRtl, RightToLeftSeparated, L"", nullptr, false},
-    {"unwrappedIsolates", -1, L"", WordIsolates, L"", nullptr, false},
-    {"unwrappedHebrewIsolates", -1, L"a ", HebrewIsolates, L"", nullptr, false},
-    {"unwrappedIsolatesInRightToLeft", -1, kRtl, LeftIsolates, L"", nullptr, false},
-    {"unwrappedFirstStrongWords", -1, L"", FirstStrongWords, L"", Sizes, false},
+    {"plain", 300, L"", Latin, L"", nullptr, Road::kNear},
+    {"lineBreaks", 300, L"", Broken, L"", nullptr, Road::kNear},
+    {"lineBreakAtEnd", 300, L"", Latin, L"\x000B", nullptr, Road::kNear},
+    {"emptyLines", 300, L"", EmptyLines, L"", nullptr, Road::kNear},
+    {"separators", 300, L"", Separated, L"", nullptr, Road::kNear},
+    {"pageBreaks", 300, L"", PageBreaks, L"", nullptr, Road::kNear},
+    {"tabs", 300, L"", Tabs, L"", nullptr, Road::kNear},
+    {"tabbedLines", 300, L"", TabbedLines, L"", nullptr, Road::kNear},
+    {"blankAfterBreaks", 300, L"", BlankLines, L"", nullptr, Road::kNear},
+    {"faces", 300, L"", Latin, L"", Faces, Road::kNear},
+    {"sizes", 300, L"", Latin, L"", Sizes, Road::kNear},
+    {"spaced", 300, L"", Latin, L"", Spaced, Road::kNear},
+    {"tight", 300, L"", Latin, L"", Tight, Road::kNear},
+    {"justified", 300, L"", Latin, L"", Justified, Road::kNear},
+    {"hanging", 300, L"", Latin, L"", Hanging, Road::kNear},
+    {"rightToLeft", 300, kRtl, Hebrew, L"", nullptr, Road::kNear},
+    {"arabic", 300, L"\u0644 ", Arabic, L"", nullptr, Road::kNear},
+    {"bracketed", 300, kRtl, Bracketed, L"", nullptr, Road::kNear},
+    {"bracketOpen", 300, L"\u05D0 (", Hebrew, L"", nullptr, Road::kNear},
+    {"embeddingOpen", 300, L"a \u202B", Hebrew, L"", nullptr, Road::kNear},
+    {"overrideOpen", 300, L"a \u202E", Latin, L"", nullptr, Road::kNear},
+    {"isolateOpen", 300, L"a \u2067", Latin, L"", nullptr, Road::kNear},
+    {"twoIsolates", 300, L"\u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, Road::kNear},
+    {"nestedIsolates", 300, L"", NestedIsolates, L"", nullptr, Road::kNear},
+    {"firstStrongIsolates", 300, L"", FirstStrong, L"", nullptr, Road::kNear},
+    {"wordIsolates", 300, L"", WordIsolates, L"", nullptr, Road::kNear},
+    {"letterMarks", 300, kRtl, Marked, L"", nullptr, Road::kNear},
+    {"chinese", 300, L"", Chinese, L"", Justified, Road::kNear},
+    {"thai", 300, L"", Thai, L"", Justified, Road::kNear},
+    {"oneWord", 300, L"", Letters, L"", nullptr, Road::kNear},
+    {"rightToLeftSeparated", 300, kRtl, RightToLeftSeparated, L"", nullptr, Road::kNear},
+    {"unwrapped", -1, L"", Latin, L"", nullptr, Road::kNear},
+    {"unwrappedLineBreaks", -1, L"", Broken, L"", nullptr, Road::kNear},
+    {"unwrappedLineBreakAtEnd", -1, L"", Latin, L"\x000B", nullptr, Road::kNear},
+    {"unwrappedEmptyLines", -1, L"", EmptyLines, L"", nullptr, Road::kAfter},
+    {"unwrappedSeparators", -1, L"", Separated, L"", nullptr, Road::kNear},
+    {"unwrappedSeparatorAtEnd", -1, L"", Latin, L"\u2029", nullptr, Road::kWhole},
+    {"unwrappedSeparatorAtLargeEnd", -1, L"", Latin, L"\u2029", LargeEnd, Road::kWhole},
+    {"unwrappedLineBreakAtLargeEnd", -1, L"", Latin, L"\x000B", LargeEnd, Road::kNear},
+    {"unwrappedRightToLeftBreakAtEnd", -1, kRtl, Hebrew, L"\x000B", nullptr, Road::kNear},
+    {"unwrappedRightToLeftSeparatorAtEnd", -1, kRtl, Hebrew, L"\u2029", nullptr, Road::kWhole},
+    {"unwrappedPageBreaks", -1, L"", PageBreaks, L"", nullptr, Road::kWhole},
+    {"unwrappedTabs", -1, L"", Tabs, L"", nullptr, Road::kNear},
+    {"unwrappedTabbedLines", -1, L"", TabbedLines, L"", nullptr, Road::kAfter},
+    {"unwrappedBlankAfterBreaks", -1, L"", BlankLines, L"", nullptr, Road::kAfter},
+    {"unwrappedLongTabbedLines", -1, L"", LongTabbedLines, L"", nullptr, Road::kWhole},
+    {"unwrappedLongEmptyLines", -1, L"", LongEmptyLines, L"", nullptr, Road::kAfter},
+    {"unwrappedLongEmptyLinesSized", -1, L"", LongEmptyLines, L"", Sizes, Road::kAfter},
+    {"unwrappedLongBlankLines", -1, L"", LongBlankLines, L"", nullptr, Road::kWhole},
+    {"unwrappedTwoIsolates", -1, L"a \u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, Road::kNear},
+    {"unwrappedFaces", -1, L"", Latin, L"", Faces, Road::kWhole},
+    {"unwrappedSizes", -1, L"", Latin, L"", Sizes, Road::kNear},
+    {"unwrappedSpaced", -1, L"", Latin, L"", Spaced, Road::kNear},
+    {"unwrappedTight", -1, L"", Broken, L"", Tight, Road::kNear},
+    {"unwrappedHanging", -1, L"", Broken, L"", Hanging, Road::kNear},
+    {"unwrappedRightToLeft", -1, kRtl, Hebrew, L"", nullptr, Road::kNear},
+    {"unwrappedRightToLeftBroken", -1, kRtl, Broken, L"", nullptr, Road::kNear},
+    {"unwrappedRightToLeftSeparated", -1, kRtl, RightToLeftSeparated, L"", nullptr, Road::kNear},
+    {"unwrappedIsolates", -1, L"", WordIsolates, L"", nullptr, Road::kAfter},
+    {"unwrappedHebrewIsolates", -1, L"a ", HebrewIsolates, L"", nullptr, Road::kNear},
+    {"unwrappedIsolatesInRightToLeft", -1, kRtl, LeftIsolates, L"", nullptr, Road::kNear},
+    {"unwrappedFirstStrongWords", -1, L"", FirstStrongWords, L"", Sizes, Road::kNear},
     // (a line that starts in Latin stands on the roman baseline: no piece starts with an ideograph,
     // nor with a mark after one, which takes its script)
-    {"unwrappedChineseIsolates", -1, L"", ChineseIsolates, L"", nullptr, true},
-    {"unwrappedChinese", -1, L"", Chinese, L"", nullptr, false},
-    {"unwrappedLatinThenChinese", -1, L"a ", Chinese, L"", nullptr, false},
-    {"unwrappedJapanese", -1, L"", Japanese, L"", Sizes, false},
+    {"unwrappedChineseIsolates", -1, L"", ChineseIsolates, L"", nullptr, Road::kWhole},
+    {"unwrappedChinese", -1, L"", Chinese, L"", nullptr, Road::kNear},
+    {"unwrappedLatinThenChinese", -1, L"a ", Chinese, L"", nullptr, Road::kAfter},
+    {"unwrappedJapanese", -1, L"", Japanese, L"", Sizes, Road::kNear},
 };
 
 // What the layout shows of the text: its size, lines, carets and the characters points hit.
@@ -206,24 +213,48 @@ TEST_P(RichTextLayoutRoads, PiecesAndLettersCostWhatIsNear) {
   RichTextLayout before(text, formats, &font, options);
   const long longest = jf::TestTextLayoutLongestPiece();
   EXPECT_EQ(Seen(before, LONG(text.size())), whole);
-  const LONG at = 18 + (end - 18) / 2;
-  text.insert(size_t(at), 1, L'q');
-  formats.Replace(at, at, 1, formats.CharAt(at));
-  const unsigned long made = jf::TestTextLayoutPieces(), touched = jf::TestTextTouched();
-  jf::TestSetTextLayoutPiece(kPiece);
-  const RichTextLayout after(before, RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
-  const long typed = jf::TestTextLayoutLongestPiece();
-  const unsigned long pieces = jf::TestTextLayoutPieces() - made, touches = jf::TestTextTouched() - touched;
-  jf::TestSetTextLayoutPiece(1 << 28);
-  const std::vector<long> fresh = Seen(RichTextLayout(text, formats, &font, options), LONG(text.size()));
-  jf::TestSetTextLayoutPiece(kPiece);  // (for the rest the edit left to lay out)
-  EXPECT_EQ(Seen(after, LONG(text.size())), fresh);
-  if (road.whole) {
+  // Letters of each bidi kind typed one after the other, each laid out with the layout before it
+  // told the edit: the result is the layout made afresh, and what it laid out is near it.
+  struct Typed {
+    wchar_t letter;
+    LONG from;  // the middle, this many characters on
+  };
+  const Typed kTyped[] = {{L'q', 0}, {L'\u05D3', -37}, {L'(', 53}, {L'5', 1}, {L' ', -200}};
+  std::unique_ptr<RichTextLayout> last;
+  long typed = 0;
+  unsigned long pieces = 0, touches = 0;
+  for (const Typed& t : kTyped) {
+    const LONG at = 18 + (end - 18) / 2 + t.from;
+    // (the first right-to-left letter of a paragraph gives every piece its bidi marks: all of it
+    // is laid out again, once)
+    const bool first = t.letter == L'\u05D3' && std::none_of(text.begin() + 18, text.begin() + end, [](wchar_t c) {
+                         return (c >= 0x0590 && c <= 0x08FF) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+                       });
+    text.insert(size_t(at), 1, t.letter);
+    formats.Replace(at, at, 1, formats.CharAt(at));
+    const unsigned long made = jf::TestTextLayoutPieces(), touched = jf::TestTextTouched();
+    jf::TestSetTextLayoutPiece(kPiece);
+    auto after = std::make_unique<RichTextLayout>(last ? *last : before, RichTextLayout::Edit{at, at, at + 1}, text,
+                                                  formats, options);
+    if (!first) {
+      typed = std::max(typed, jf::TestTextLayoutLongestPiece());
+      pieces = std::max(pieces, jf::TestTextLayoutPieces() - made);
+      touches = std::max(touches, jf::TestTextTouched() - touched);
+    }
+    jf::TestSetTextLayoutPiece(1 << 28);
+    const std::vector<long> fresh = Seen(RichTextLayout(text, formats, &font, options), LONG(text.size()));
+    jf::TestSetTextLayoutPiece(kPiece);  // (for the rest the edit left to lay out)
+    EXPECT_EQ(Seen(*after, LONG(text.size())), fresh) << "after " << int(t.letter);
+    last = std::move(after);
+  }
+  if (road.cost == Road::kWhole) {
     EXPECT_GT(longest, end / 3);
   } else {
     EXPECT_LE(longest, 8 * kPiece);
-    EXPECT_LE(typed, 8 * kPiece);
-    EXPECT_LE(pieces, 8u);
+    if (road.cost == Road::kNear) {
+      EXPECT_LE(typed, 8 * kPiece);
+      EXPECT_LE(pieces, 12u);
+    }
   }
   EXPECT_LE(touches, 64u);
 }
