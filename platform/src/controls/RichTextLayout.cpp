@@ -1315,7 +1315,8 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
       --made;
       continue;
     }
-    const size_t meet = Meet(s, piece, starts);
+    bool stale = false;
+    const size_t meet = Meet(s, piece, starts, &stale);
     const LONG next = last && !meet ? 0 : starts[size_t(piece.endLine - 1)];
     if (!last || meet) {
       s.keptTop = piece.dy + LineTop(pl, piece.endLine - 1);
@@ -1326,7 +1327,7 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
     piece.lowest = Lowest(piece, first ? INT64_MIN : p.pieces.back().lowest);
     p.pieces.push_back(std::move(piece));
     if (meet) {
-      TakeOverAfter(s, meet);
+      TakeOverAfter(s, meet, stale);
       return Pieced::kDone;
     }
     if (last) return Pieced::kDone;
@@ -1477,7 +1478,7 @@ bool RichTextLayout::SameStart(const Piecing& s, const Piece& piece, LONG shift,
                                const ScriptContext& before) const {
   const LONG from = piece.textFrom + shift, to = piece.textTo + shift;
   return piece.context == s.bidi.Context(from, to, continued, to == s.p.length) &&
-         (!continued || piece.scripts.SameState(before)) &&
+         (!continued || piece.scripts.SameState(before) || (!piece.closes && piece.scripts.SameRun(before))) &&
          (!piece.separated || g_unichar_get_script(gunichar(piece.tail)) ==
                                   g_unichar_get_script(gunichar(NextLetter(s.p, from, to, false, ScriptContext())))) &&
          g_unichar_get_script(gunichar(piece.next)) ==
@@ -1499,6 +1500,25 @@ void RichTextLayout::TakeOverBefore(Piecing& s) const {
   s.from = old[held].textFrom;
   s.scripts = old[held].scripts;  // of the same text before it
   s.scriptsAt = s.from;
+  if (old[held].stale) {
+    // Followed from the last piece whose state is the text's, each held one after it put right.
+    Piece* const first = &s.p.pieces[s.p.pieces.size() - held];
+    size_t k = held;
+    while (k > 0 && first[k - 1].stale) --k;
+    ScriptContext ahead = k > 0 ? first[k - 1].scripts : ScriptContext();
+    LONG at = k > 0 ? first[k - 1].textFrom : 0;
+    for (; k <= held; ++k) {
+      const LONG to = k < held ? first[k].textFrom : s.from;
+      Touched(size_t(to - at));
+      for (; at < to; ++at) {
+        const wchar_t c = text_[size_t(s.p.start + at)];
+        ahead.Step(c);
+        if (ParagraphBreak(c)) ahead = ScriptContext();
+      }
+      if (k < held) first[k].scripts = ahead, first[k].stale = false;
+    }
+    s.scripts = ahead;
+  }
   s.kept = old[held].from;
   s.keptTop = old[held].dy + LineTop(old[held].layout->Get(), 1);
   const Piece& back = s.p.pieces.back();
@@ -1679,7 +1699,7 @@ PangoFont* RichTextLayout::SpaceFont(const CHARFORMAT2W& cf, PangoLanguage* lang
 // A line of the piece that starts an old piece's shared line, followed by its first own line:
 // that piece and the ones after it hold. Its index in the old pieces (0: none); the piece then
 // ends with that line.
-size_t RichTextLayout::Meet(const Piecing& s, Piece& piece, const std::vector<LONG>& starts) const {
+size_t RichTextLayout::Meet(const Piecing& s, Piece& piece, const std::vector<LONG>& starts, bool* stale) const {
   const int count = int(starts.size());
   // (a line the text ends on, before the trail's line, may be cut short: it meets none)
   const bool last = piece.textTo == s.p.length;
@@ -1697,6 +1717,12 @@ size_t RichTextLayout::Meet(const Piecing& s, Piece& piece, const std::vector<LO
         (*s.after)[j].from + s.reuse->shift == starts[size_t(k) + 1] && (*s.after)[j].layout &&
         SameStart(s, (*s.after)[j], s.reuse->shift, true, ScriptsBefore(s, starts[size_t(k)])) &&
         SummedAlike(piece, k, (*s.after)[j]) && fontAlike((*s.after)[j], starts[size_t(k)])) {
+      // Met in another script state (a bracket the edit opened, say), the pieces after keep
+      // their scripts only where none of them closes a bracket: the state differs only below
+      // what they read.
+      *stale = !(*s.after)[j].scripts.SameState(ScriptsBefore(s, starts[size_t(k)]));
+      if (*stale && std::any_of(s.after->begin() + long(j), s.after->end(), [](const Piece& o) { return o.closes; }))
+        continue;
       piece.endLine = k + 1;
       piece.to = starts[size_t(k) + 1];
       return j;
@@ -1736,7 +1762,7 @@ void RichTextLayout::Lower(const Paragraph& p, Piece& piece, int64_t baseline, i
 }
 
 // The old pieces from `meet` on, moved to where the last piece puts them.
-void RichTextLayout::TakeOverAfter(Piecing& s, size_t meet) const {
+void RichTextLayout::TakeOverAfter(Piecing& s, size_t meet, bool stale) const {
   std::vector<Piece>& after = *s.after;
   const int64_t down = s.keptTop - (after[meet].dy + LineTop(after[meet].layout->Get(), 1));
   // Where points start to hit them, as long as the lines before them may reach further down
@@ -1757,6 +1783,7 @@ void RichTextLayout::TakeOverAfter(Piecing& s, size_t meet) const {
     moved.lowest = other ? Lowest(moved, back.lowest) : lowest;
     other = moved.lowest != lowest;
     moved.lineBase = back.lineBase + back.endLine - back.firstLine;
+    moved.stale = moved.stale || stale;
   }
 }
 

@@ -137,6 +137,9 @@ class RichTextLayout {
     ScriptContext scripts;  // pango's script state before the text, as the paragraph leaves it
     wchar_t next = 0;       // the letter of the script to come it was given, if it needed one
     bool closes = false;    // its text closes a bracket (see ScriptContext::SameRun)
+    // Its `scripts` are those it was laid out with, which may lack brackets the text before it
+    // now leaves open: a state to compare with, not one to follow the text from.
+    bool stale = false;
     // A continued piece holding a paragraph separator: the letter after its text that gives the
     // neutrals after the last separator their script (see NextLetter), if it needed one.
     bool separated = false;
@@ -256,9 +259,9 @@ class RichTextLayout {
   PangoFont* SpaceFont(const CHARFORMAT2W& cf, PangoLanguage* language) const;
   static bool LevelsAlike(const Piece& piece, const Bidi& bidi, LONG shift = 0);
   static size_t AlikeFrom(const Piecing& s);
-  size_t Meet(const Piecing& s, Piece& piece, const std::vector<LONG>& starts) const;
+  size_t Meet(const Piecing& s, Piece& piece, const std::vector<LONG>& starts, bool* stale) const;
   static bool SummedAlike(const Piece& piece, int k, const Piece& old);
-  void TakeOverAfter(Piecing& s, size_t meet) const;
+  void TakeOverAfter(Piecing& s, size_t meet, bool stale) const;
   static int64_t Lowest(const Piece& piece, int64_t before);
   static int64_t TopAfter(const Piece& before, const Piece& piece);
   void Lower(const Paragraph& p, Piece& piece, int64_t baseline, int* ascent) const;

@@ -263,3 +263,60 @@ INSTANTIATE_TEST_SUITE_P(Roads, RichTextLayoutRoads, ::testing::ValuesIn(kRoads)
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A wrapped paragraph of words of many lengths (a letter typed pushes words on for a few lines
+// only), the odd one right to left; with closing brackets far on, or none.
+std::wstring VariedWords(bool closing) {
+  std::wstring text = L"a short paragraph\r";
+  for (int i = 0; i < 900; ++i) {
+    text += i % 17 == 5 ? std::wstring(L"\u05D0\u05D1") : std::wstring(size_t(1 + i * 7 % 9), wchar_t(L'a' + i % 26));
+    text += closing && i % 60 == 59 ? L") " : L" ";
+  }
+  return text + L"\rthe last one";
+}
+
+}  // namespace
+
+// A bracket typed and left open changes pango's script state for all the text after it, but
+// the scripts only of the brackets that close it: the lines after it are taken over where none
+// does, and what a later edit follows the state from is put right first.
+TEST(RichTextLayoutScripts, BracketLeftOpenLaysOutWhatIsNear) {
+  LOGFONTW lf = {};
+  lf.lfHeight = -13;
+  wcscpy(lf.lfFaceName, L"Tahoma");
+  jf::FontObject font(lf);
+  RichTextLayout::Options options;
+  options.wrapWidth = 300;
+  for (bool closing : {false, true}) {
+    std::wstring text = VariedWords(closing);
+    jf::TextFormats formats;
+    formats.Reset(LONG(text.size()));
+    jf::TestSetTextLayoutPiece(256);
+    auto layout = std::make_unique<RichTextLayout>(text, formats, &font, options);
+    Seen(*layout, LONG(text.size()));
+    const LONG middle = LONG(text.size()) / 2;
+    // The bracket, a letter far after it, then the bracket closed.
+    const struct {
+      LONG at;
+      wchar_t letter;
+    } kTyped[] = {{middle, L'('}, {middle + 1200, L'q'}, {middle + 1, L')'}};
+    for (const auto& t : kTyped) {
+      text.insert(size_t(t.at), 1, t.letter);
+      formats.Replace(t.at, t.at, 1, formats.CharAt(t.at));
+      const unsigned long made = jf::TestTextLayoutPieces();
+      jf::TestSetTextLayoutPiece(256);
+      layout = std::make_unique<RichTextLayout>(*layout, RichTextLayout::Edit{t.at, t.at, t.at + 1}, text, formats, options);
+      const std::vector<long> seen = Seen(*layout, LONG(text.size()));  // (the rest laid out too)
+      const unsigned long pieces = jf::TestTextLayoutPieces() - made;
+      jf::TestSetTextLayoutPiece(1 << 28);
+      EXPECT_EQ(seen, Seen(RichTextLayout(text, formats, &font, options), LONG(text.size())))
+          << "closing " << closing << " letter " << int(t.letter);
+      if (!closing) {
+        EXPECT_LE(pieces, 10u) << "letter " << int(t.letter);
+      }
+    }
+  }
+  jf::TestSetTextLayoutPiece(0);
+}
