@@ -326,11 +326,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     b.insert(b.end(), typed.begin(), typed.end());
     if (a != b) Differs("edit", a, b, text);
     CompareHits("edit", edited, fresh, spots, text);
-    const jf::RichTextLayout told(before, jf::RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
+    jf::RichTextLayout told(before, jf::RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
     a = Lines(told, LONG(text.size()));
     a.insert(a.end(), typed.begin(), typed.end());
     if (a != b) Differs("told edit", a, b, text);
     CompareHits("told edit", told, fresh, spots, text);
+    // A second letter anywhere, laid out with that layout told the edit (which takes over what
+    // the first left, an open bracket's state too). (The input is mostly spent on the text: the
+    // place and the letter come from all of it.)
+    const LONG second = LONG((salt >> 8) % (text.size() + 1));
+    text.insert(size_t(second), 1, kTyped[(salt >> 3) % 8]);
+    formats.Replace(second, second, 1, formats.CharAt(std::min<LONG>(second, LONG(text.size()) - 2)));
+    const jf::RichTextLayout again(told, jf::RichTextLayout::Edit{second, second, second + 1}, text, formats, options);
+    const jf::RichTextLayout fresh2(text, formats, g_font, options);
+    a = Lines(again, LONG(text.size()));
+    b = Lines(fresh2, LONG(text.size()));
+    if (a != b) Differs("second edit", a, b, text);
+    CompareHits("second edit", again, fresh2, Points(b, salt), text);
   }
   jf::TestSetTextLayoutPiece(0);
   jf::TestSetTextLayoutBidiStretch(0);
