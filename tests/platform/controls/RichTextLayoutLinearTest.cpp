@@ -28,11 +28,11 @@ struct Road {
   const wchar_t* tail;
   void (*format)(jf::TextFormats& formats, PARAFORMAT2& pf, LONG length);
   // What a letter typed costs: the pieces near it; or, once the paragraph holds right-to-left
-  // text, those after it too (in pieces of whole lines, after an open bracket, which changes
-  // the script state of all the text after it; among isolated words, after a right-to-left
-  // letter outside them, which changes the mark each piece after it leads with; in a line that
-  // starts in Latin and goes on in ideographs, all of it); or all of it, laid out whole, a road
-  // the layout keeps so for a reason it names.
+  // text, those after it too (in long lines after two line breaks, which then go in pieces of
+  // whole lines; among isolated words, after a right-to-left letter outside them, which changes
+  // the mark each piece after it leads with; in a line that starts in Latin and goes on in
+  // ideographs, all of it); or all of it, laid out whole, a road the layout keeps so for a
+  // reason it names.
   enum Cost { kNear, kAfter, kWhole } cost;
 };
 
@@ -131,7 +131,7 @@ const Road kRoads[] = {
     {"unwrapped", -1, L"", Latin, L"", nullptr, Road::kNear},
     {"unwrappedLineBreaks", -1, L"", Broken, L"", nullptr, Road::kNear},
     {"unwrappedLineBreakAtEnd", -1, L"", Latin, L"\x000B", nullptr, Road::kNear},
-    {"unwrappedEmptyLines", -1, L"", EmptyLines, L"", nullptr, Road::kAfter},
+    {"unwrappedEmptyLines", -1, L"", EmptyLines, L"", nullptr, Road::kNear},
     {"unwrappedSeparators", -1, L"", Separated, L"", nullptr, Road::kNear},
     {"unwrappedSeparatorAtEnd", -1, L"", Latin, L"\u2029", nullptr, Road::kWhole},
     {"unwrappedSeparatorAtLargeEnd", -1, L"", Latin, L"\u2029", LargeEnd, Road::kWhole},
@@ -140,8 +140,8 @@ const Road kRoads[] = {
     {"unwrappedRightToLeftSeparatorAtEnd", -1, kRtl, Hebrew, L"\u2029", nullptr, Road::kWhole},
     {"unwrappedPageBreaks", -1, L"", PageBreaks, L"", nullptr, Road::kWhole},
     {"unwrappedTabs", -1, L"", Tabs, L"", nullptr, Road::kNear},
-    {"unwrappedTabbedLines", -1, L"", TabbedLines, L"", nullptr, Road::kAfter},
-    {"unwrappedBlankAfterBreaks", -1, L"", BlankLines, L"", nullptr, Road::kAfter},
+    {"unwrappedTabbedLines", -1, L"", TabbedLines, L"", nullptr, Road::kNear},
+    {"unwrappedBlankAfterBreaks", -1, L"", BlankLines, L"", nullptr, Road::kNear},
     {"unwrappedLongTabbedLines", -1, L"", LongTabbedLines, L"", nullptr, Road::kWhole},
     {"unwrappedLongEmptyLines", -1, L"", LongEmptyLines, L"", nullptr, Road::kAfter},
     {"unwrappedLongEmptyLinesSized", -1, L"", LongEmptyLines, L"", Sizes, Road::kAfter},
