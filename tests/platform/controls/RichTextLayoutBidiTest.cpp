@@ -68,8 +68,9 @@ TEST(RichTextLayoutBidi, UpdatedAnswersAsMadeAfresh) {
     // One state edited on and on, as by typing; made afresh where it cannot follow.
     for (int edit = 0; edit < 150; ++edit) {
       const std::wstring& typed = kTyped[random() % (sizeof kTyped / sizeof kTyped[0])];
-      // Half the edits near the one before, as typing goes on; some at the start.
+      // Half the edits near the one before, as typing goes on; some at the start, some at the end.
       at = random() % 2 ? LONG(random() % size_t(length)) : std::clamp<LONG>(at + LONG(random() % 9) - 6, 0, length - 1);
+      if (random() % 10 == 0) at = length;
       const LONG cut = std::min<LONG>(typed.empty() ? LONG(random() % 3) + 1 : LONG(random() % 4 == 0), length - at);
       const Bidi::Edit change{at, text.substr(size_t(start + at), size_t(cut)), LONG(typed.size())};
       text.replace(size_t(start + at), size_t(cut), typed);
