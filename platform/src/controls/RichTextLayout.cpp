@@ -738,8 +738,9 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 // pango's own. Sizes and rises may mix: pango's line reaches as high and as low as the
 // highest and lowest of its runs, each raised by its rise, and stands them all on its one
 // baseline, as the pieces are. Right-to-left text is cut where pango's order of the whole line
-// keeps all before the cut on one side of all after it (see Apart), not between isolates that
-// steer each other; the pieces of a right-to-left line stand from its right.
+// keeps all before the cut on one side of all after it (see Apart); between isolates that steer
+// each other, a piece is kept only where pango gives its letters the paragraph's levels. The
+// pieces of a right-to-left line stand from its right.
 bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) const {
   if (options_.wrapWidth > 0) return false;
   if (bidi.Inherits(0)) return false;
