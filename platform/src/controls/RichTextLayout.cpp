@@ -1026,6 +1026,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       scripts = old[held].scripts;  // of the same text before it
       x = old[held - 1].right + old[held - 1].along;
     }
+    p.pieces.reserve(old.size() + 8);  // (each moves once, those taken over after the change too)
     for (size_t k = 0; k < held; ++k) p.pieces.push_back(std::move(old[k]));
     if (held > 0) line = lineOfLast();
   }
@@ -1107,12 +1108,13 @@ bool RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi
     width = std::max(width, line.stop - line.start);
     lines.push_back(line);
   }
-  for (const Extent& line : lines)
+  for (const Extent& line : lines) {
+    const int64_t start = line.rtl ? width - (line.stop - line.start) - LineIndent(p, pf, p.pieces[line.first].textFrom) : 0;
     for (size_t k = line.first; k < line.end; ++k) {
       Piece& piece = p.pieces[k];
-      const int64_t start = width - (line.stop - line.start) - LineIndent(p, pf, p.pieces[line.first].textFrom);
       piece.dx = line.rtl ? start + line.stop - (piece.right + piece.along) - piece.left : piece.along;
     }
+  }
   // Spaced, a line's baseline stands its height times the spacing under the one before's,
   // summed in float as pango sums it; points between two lines hit them as in one layout.
   const float spacing = pango_layout_get_line_spacing(p.pieces.front().layout->Get());
