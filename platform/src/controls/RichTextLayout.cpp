@@ -1716,14 +1716,16 @@ size_t RichTextLayout::Meet(const Piecing& s, Piece& piece, const std::vector<LO
   for (int k = std::max(1, piece.firstLine); s.after && k + 1 < count && (last || starts[size_t(k) + 1] < piece.textTo);
        ++k) {
     const size_t j = FirstAfter(s, starts[size_t(k)]);
-    if (j < s.after->size() && j >= s.alikeFrom && (*s.after)[j].textFrom + s.reuse->shift == starts[size_t(k)] &&
-        (*s.after)[j].from + s.reuse->shift == starts[size_t(k) + 1] && (*s.after)[j].layout &&
-        SameStart(s, (*s.after)[j], s.reuse->shift, true, ScriptsBefore(s, starts[size_t(k)])) &&
-        SummedAlike(piece, k, (*s.after)[j]) && fontAlike((*s.after)[j], starts[size_t(k)])) {
+    if (j >= s.after->size() || j < s.alikeFrom || (*s.after)[j].textFrom + s.reuse->shift != starts[size_t(k)] ||
+        (*s.after)[j].from + s.reuse->shift != starts[size_t(k) + 1] || !(*s.after)[j].layout)
+      continue;
+    const ScriptContext before = ScriptsBefore(s, starts[size_t(k)]);
+    if (SameStart(s, (*s.after)[j], s.reuse->shift, true, before) && SummedAlike(piece, k, (*s.after)[j]) &&
+        fontAlike((*s.after)[j], starts[size_t(k)])) {
       // Met in another script state (a bracket the edit opened, say), the pieces after keep
       // their scripts only where none of them closes a bracket: the state differs only below
       // what they read.
-      *stale = !(*s.after)[j].scripts.SameState(ScriptsBefore(s, starts[size_t(k)]));
+      *stale = !(*s.after)[j].scripts.SameState(before);
       if (*stale && std::any_of(s.after->begin() + long(j), s.after->end(), [](const Piece& o) { return o.closes; }))
         continue;
       piece.endLine = k + 1;

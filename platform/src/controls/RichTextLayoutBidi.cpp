@@ -785,9 +785,8 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   const LONG at = edit.at, removed = LONG(edit.removed.size()), inserted = edit.inserted, shift = inserted - removed;
   const size_t after = size_t(at + inserted) + 1;  // the first value that moves with the text after the edit
   // No piece starts inside an isolate closed later: up to its end, where the edit's characters
-  // now stand before. (An edit at the paragraph's end stands before no character.)
-  const bool closes =
-      at < length_ && types_[size_t(at)] == FRIBIDI_TYPE_PDI && inside_[size_t(at) + 1] != inside_[size_t(at)];
+  // now stand before.
+  const bool closes = types_[size_t(at)] == FRIBIDI_TYPE_PDI && inside_[size_t(at) + 1] != inside_[size_t(at)];
   const wchar_t inner = closes ? 0 : wchar_t(inner_[size_t(at)]);
   Replace(types_, at, removed, inserted, TypeByte());
   for (LONG i = 0; i < inserted; ++i) types_[size_t(at + i)] = change.types[size_t(i)];
