@@ -872,7 +872,7 @@ bool RichTextLayout::Apart(const Paragraph& p, const Bidi& bidi, const AcrossLin
       return false;
   }
   const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c));
-  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) &&
+  return !bidi.Rtl() || (bidi.Cut(cp) && bidi.End(cp) && bidi.Upright(cp, line.rtl) &&
                          (line.rtl ? IsRightToLeft(c) : type == FRIBIDI_TYPE_LTR));
 }
 

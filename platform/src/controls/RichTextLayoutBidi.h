@@ -161,6 +161,16 @@ class RichTextLayout::Bidi {
   }
   // Whether a piece may start at `from` (on a line starting there), and end at `to`.
   bool Cut(LONG from) const { return !rtl_ || cut_[size_t(from)]; }
+  // Whether a line of the direction `rtl` may be cut at `i`, by what is open there: pango
+  // reverses the text of each level above the line's as a whole, so pieces standing in the
+  // line's order hold it only outside every embedding, override and isolate, or inside one
+  // isolate of the line's direction (its marks stand at the line's level, and the text it
+  // raises by two keeps its order around the cut).
+  bool Upright(LONG i, bool rtl) const {
+    if (!rtl_ || inside_[size_t(i)] < 0) return true;
+    const Opener& o = openers_[size_t(inside_[size_t(i)])];
+    return o.parent < 0 && o.c == (rtl ? 0x2067 : 0x2066);
+  }
   bool End(LONG to) const { return !rtl_ || end_[size_t(to)]; }
   // Whether pango resolves the bidi paragraphs a piece of [from, to) holds parts of as it
   // resolves them whole (see Tastes).

@@ -146,6 +146,10 @@ const Road kRoads[] = {
     {"unwrappedLongEmptyLines", -1, L"", LongEmptyLines, L"", nullptr, Road::kAfter},
     {"unwrappedLongEmptyLinesSized", -1, L"", LongEmptyLines, L"", Sizes, Road::kAfter},
     {"unwrappedLongBlankLines", -1, L"", LongBlankLines, L"", nullptr, Road::kWhole},
+    // (pango reverses the text an embedding of the other direction raises as a whole: no cut
+    // in the line's order holds inside it; one isolate of the line's direction keeps its order)
+    {"unwrappedEmbeddingOpen", -1, L"a \u202B", Latin, L"", nullptr, Road::kWhole},
+    {"unwrappedIsolateOpen", -1, L"a \u2066", Latin, L"", nullptr, Road::kNear},
     {"unwrappedTwoIsolates", -1, L"a \u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, Road::kNear},
     {"unwrappedFaces", -1, L"", Latin, L"", Faces, Road::kWhole},
     {"unwrappedSizes", -1, L"", Latin, L"", Sizes, Road::kNear},

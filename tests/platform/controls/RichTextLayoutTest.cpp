@@ -1338,3 +1338,40 @@ INSTANTIATE_TEST_SUITE_P(
         Cut{"letterTurnsTheLinesAfterIt", L"\u0627\u0661,2\u2029\uFF09\u2029\uFF09\u2029\uFF09 ", -1, 0, 120,
             {{0, 11, 420, CFE_BOLD}}, {8}, 0, 0, 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Pango reverses the text of each level above the line's as a whole: an unwrapped line cut
+// inside an embedding, override or isolate left open stands as one layout only where that text
+// keeps the line's order (inside one isolate of the line's direction).
+TEST(RichTextLayoutPieces, LinesCutInsideWhatIsLeftOpenStandAsOneLayout) {
+  Fixture f;
+  const std::wstring words = L" cd ef gh ij kl mn op qr st uv wx yz";
+  const std::wstring hebrew = L" \u05D2\u05D3 \u05D2\u05D3 ab cd \u05D2\u05D3 \u05D2\u05D3 \u05D2\u05D3 \u05D2\u05D3";
+  const std::wstring texts[] = {
+      L"(x) \u202B [\u8F7D q{ w w w ",  // right-to-left embedding in left-to-right text
+      L"ab \u202B" + words,              // the same, Latin after it
+      L"ab \u202E" + words,              // right-to-left override
+      L"ab \u2067" + words,              // right-to-left isolate
+      L"\u05D0\u05D1 \u202A" + hebrew,   // left-to-right embedding in right-to-left text
+      L"\u05D0\u05D1 \u2066" + hebrew,   // left-to-right isolate
+      L"ab \u202A" + words,              // of the line's direction
+      L"ab \u2066" + words + L" \u05D0\u05D1 \u05D0\u05D1" + words,
+      L"\u05D0\u05D1 \u2067" + hebrew,
+      L"ab \u2066 cd ef \u2066" + words,  // nested
+      L"ab \u2067 \u05D2\u05D3 \u2066" + words,
+      L"ab \u202A cd ef \u202A" + words,
+      L"ab \u05D0\u05D1 \u05D0\u05D1 \u202A" + words,
+      L"ab \u2068" + words + L" \u05D2\u05D3" + words,  // first strong
+  };
+  for (const std::wstring& text : texts) {
+    jf::TextFormats formats;
+    formats.Reset(LONG(text.size()));
+    RichTextLayout::Options options;
+    options.wrapWidth = -1;
+    const std::vector<long> pieces = f.Seen(text, formats, options, 8), whole = f.Seen(text, formats, options, 1 << 28);
+    EXPECT_EQ(FirstDifference(pieces, whole), -1) << testing::PrintToString(text);
+  }
+}
+
+}  // namespace
