@@ -733,11 +733,11 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
 
 // Whether a paragraph goes to pango in pieces across: unwrapped lines (tabs too: a piece
 // holding one starts with the width of the line before it, from which pango measures the
-// stop) in one face, spaced or not (pango spaces the lines of a layout: a line of one line stands
-// as unspaced, each piece too). Each paragraph separator starts a line, as a paragraph of
-// pango's own. Sizes and rises may mix: pango's line reaches as high and as low as the
-// highest and lowest of its runs, each raised by its rise, and stands them all on its one
-// baseline, as the pieces are. Right-to-left text is cut where pango's order of the whole line
+// stop), spaced or not (pango spaces the lines of a layout: a line of one line stands as
+// unspaced, each piece too). Each paragraph separator starts a line, as a paragraph of pango's
+// own. Faces, sizes and rises may mix: pango's line reaches as high and as low as the highest
+// and lowest of its runs, each raised by its rise, and stands them all on its one baseline, as
+// the pieces are. Right-to-left text is cut where pango's order of the whole line
 // keeps all before the cut on one side of all after it (see Apart); between isolates that steer
 // each other, a piece is kept only where pango gives its letters the paragraph's levels. The
 // pieces of a right-to-left line stand from its right.
@@ -750,7 +750,7 @@ bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) 
   if (reuse && !reuse->across && reuse->blocked >= 0) {
     const LONG b = reuse->blocked, removed = LONG(reuse->removed.size());
     const LONG moved = b < reuse->at ? b : b >= reuse->at + removed ? b + reuse->inserted - removed : -1;
-    if (moved >= 0 && moved < p.length && Blocks(p, bidi, moved)) {
+    if (moved >= 0 && moved < p.length && Breaks(p, bidi, moved)) {
       p.blocked = moved;
       return false;
     }
@@ -764,18 +764,6 @@ bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) 
     to = std::min(to, p.start + reuse->at + reuse->inserted + 1);
   }
   Touched(size_t(to - from));
-  const CHARFORMAT2W& first = formats_.CharAt(p.start);
-  std::vector<uint32_t> fit;  // entries found to fit
-  formats_.EachRun(from, to, [&](uint32_t entry, LONG cp, LONG) {
-    if (std::find(fit.begin(), fit.end(), entry) != fit.end()) return true;
-    if (wcsncmp(formats_.Entry(entry).szFaceName, first.szFaceName, LF_FACESIZE) != 0) {
-      p.blocked = cp - p.start;
-      return false;
-    }
-    if (fit.size() < 16) fit.push_back(entry);
-    return true;
-  });
-  if (p.blocked >= 0) return false;
   for (LONG i = from; i < to; ++i) {
     const wchar_t c = text_[size_t(i)];
     if (c >= 0x20 && c < 0x85) continue;  // most text, fast
@@ -787,12 +775,6 @@ bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) 
   return true;
 }
 
-// Whether the character at `cp` keeps its paragraph from going across: a face other than the
-// first character's, or one of the breaks of Breaks.
-bool RichTextLayout::Blocks(const Paragraph& p, const Bidi& bidi, LONG cp) const {
-  return wcsncmp(formats_.CharAt(p.start + cp).szFaceName, formats_.CharAt(p.start).szFaceName, LF_FACESIZE) != 0 ||
-         Breaks(p, bidi, cp);
-}
 
 // Whether the character at `cp` is a break that pieces across cannot hold.
 bool RichTextLayout::Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const {

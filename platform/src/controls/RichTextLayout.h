@@ -267,7 +267,6 @@ class RichTextLayout {
   void Lower(const Paragraph& p, Piece& piece, int64_t baseline, int* ascent) const;
   LONG Fit(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to) const;
   bool Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) const;
-  bool Blocks(const Paragraph& p, const Bidi& bidi, LONG cp) const;
   bool Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const;
   bool LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
   // A line of pieces across: where it starts, the script of its first run, its place in its paragraph.

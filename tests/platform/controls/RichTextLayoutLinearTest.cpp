@@ -151,7 +151,7 @@ const Road kRoads[] = {
     {"unwrappedEmbeddingOpen", -1, L"a \u202B", Latin, L"", nullptr, Road::kWhole},
     {"unwrappedIsolateOpen", -1, L"a \u2066", Latin, L"", nullptr, Road::kNear},
     {"unwrappedTwoIsolates", -1, L"a \u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, Road::kNear},
-    {"unwrappedFaces", -1, L"", Latin, L"", Faces, Road::kWhole},
+    {"unwrappedFaces", -1, L"", Latin, L"", Faces, Road::kNear},
     {"unwrappedSizes", -1, L"", Latin, L"", Sizes, Road::kNear},
     {"unwrappedSpaced", -1, L"", Latin, L"", Spaced, Road::kNear},
     {"unwrappedTight", -1, L"", Broken, L"", Tight, Road::kNear},
