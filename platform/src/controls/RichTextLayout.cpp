@@ -61,6 +61,25 @@ bool OneFont(const CHARFORMAT2W& a, const CHARFORMAT2W& b) {
 }
 
 // A letter of a right-to-left script.
+// Whether pango gives every character of a text the base level without resolving any (its
+// shortcut for text of one direction): no isolate, and in left-to-right text nothing of the
+// other direction nor Arabic, in right-to-left text no number nor left-to-right letter.
+bool OneDirection(const wchar_t* begin, const wchar_t* end, bool rtl) {
+  FriBidiCharType ored = 0, anded = ~FriBidiCharType(0);
+  for (const wchar_t* c = begin; c < end; ++c) {
+    const FriBidiCharType t = fribidi_get_bidi_type(FriBidiChar(*c));
+    ored |= t;
+    if (FRIBIDI_IS_STRONG(t)) anded &= t;
+  }
+  if (FRIBIDI_IS_ISOLATE(ored)) return false;
+  return rtl ? !FRIBIDI_IS_NUMBER(ored) && FRIBIDI_IS_RTL(anded) : !FRIBIDI_IS_RTL(ored) && !FRIBIDI_IS_ARABIC(ored);
+}
+
+// Whether the text holds an embedding or override, whose levels pango's shortcut drops.
+bool Embeds(const wchar_t* begin, const wchar_t* end) {
+  return std::any_of(begin, end, [](wchar_t c) { return c >= 0x202A && c <= 0x202E && c != 0x202C; });
+}
+
 bool IsRightToLeft(wchar_t c) {
   const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c));
   return type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL;
@@ -718,6 +737,7 @@ void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) c
   } else {
     LayOutWhole(p, pf);
   }
+  if (p.pieces.size() > 1 && !PathsAgree(p, bidi)) p.across = false, LayOutWhole(p, pf);
   Measure(p, pf);
   if (!split) p.bidi.reset();  // a short paragraph's is made afresh at once
 }
@@ -729,6 +749,26 @@ void RichTextLayout::LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const {
   whole.endLine = pango_layout_get_line_count(whole.layout->Get());
   Seal(whole);
   p.pieces.push_back(std::move(whole));
+}
+
+// Whether pango resolves the levels of each piece that holds an embedding or override as it
+// resolves the paragraph's. Its shortcut for text of one direction gives every character the
+// base level, dropping theirs: a piece that takes it where the paragraph does not (which holds
+// a right-to-left letter far off, say), or the other way, ends its runs elsewhere, where pango
+// gives blanks and marks other fonts.
+bool RichTextLayout::PathsAgree(const Paragraph& p, const Bidi& bidi) const {
+  // (one whose own text makes pango resolve the paragraph agrees where pango resolves it)
+  if (std::all_of(p.pieces.begin(), p.pieces.end(),
+                  [](const Piece& piece) { return piece.oneDirection < 0 || (!piece.oneDirection && piece.resolves); }))
+    return true;
+  if (bidi.Separated()) return false;  // (pango takes it or not for each of its paragraphs)
+  // (in left-to-right text, where nothing of the other direction, Arabic nor isolate stands;
+  // right to left, it is rarer: read)
+  const bool rtl = bidi.RightToLeftFirst();
+  if (rtl) Touched(size_t(p.length));
+  const bool whole = rtl ? OneDirection(text_.data() + p.start, text_.data() + p.start + p.length, true) : bidi.Tasteless();
+  return std::all_of(p.pieces.begin(), p.pieces.end(),
+                     [&](const Piece& piece) { return piece.oneDirection < 0 || bool(piece.oneDirection) == whole; });
 }
 
 // Whether a paragraph goes to pango in pieces across: unwrapped lines (tabs too: a piece
@@ -790,9 +830,11 @@ bool RichTextLayout::Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const
   if (c == kLineSeparator &&
       (text_[size_t(i) + 1] == kParagraphSeparator ||
        !bidi.Cut(cp + 1) || !bidi.End(cp + 1) ||
-       (!OwnFont(text_[size_t(i) + 1]) && !(text_[size_t(i) + 1] == kLineSeparator && SameFont(p, cp + 1)))))
-    // (a blank or tab after a break takes the font of the text before it; a break after a break in
-    // the same font stands an empty line of it)
+       (!OwnFont(text_[size_t(i) + 1]) &&
+        !((text_[size_t(i) + 1] == kLineSeparator || !bidi.Rtl()) && FontCarried(p, cp)))))
+    // (a blank or tab after a break takes the font of the text before it, which a piece starting
+    // there shows only where they are one font; so does a break after a break, standing an empty
+    // line of it)
     return true;
   // A paragraph separator starts a line (no empty one: pango measures it in a font of its own),
   // of the direction of its first letter, or of the line before's (given by a mark).
@@ -899,6 +941,26 @@ RichTextLayout::AcrossLine RichTextLayout::LineFrom(const Paragraph& p, LONG fro
     }
   }
   return line;
+}
+
+// Whether the blanks, tabs and breaks after the line break at `cp` have the font pango gives
+// them in one layout, where they go on in the font of the text before the break (in a piece
+// starting there, that of the letter after them in their font): all from the last character
+// before the break with a font of its own to them are in one font, and it and a letter after
+// them in that font are Latin letters, signs or digits, which every text font holds (one it
+// lacks is drawn in another font, which they take).
+bool RichTextLayout::FontCarried(const Paragraph& p, LONG cp) const {
+  auto latin = [](wchar_t c) { return c > 0x20 && c < 0x0250; };
+  LONG i = cp + 1;
+  for (; i < p.length && !OwnFont(text_[size_t(p.start + i)]); ++i)
+    if (i - cp > 64 || !SameFont(p, i)) return false;
+  // (a letter in another font starts a run of its own: pango gives them the font of theirs)
+  if (i < p.length && SameFont(p, i) && !latin(text_[size_t(p.start + i)])) return false;
+  for (i = cp; i > 0 && cp - i <= 64; --i) {
+    if (!SameFont(p, i)) return false;
+    if (OwnFont(text_[size_t(p.start + i - 1)])) return latin(text_[size_t(p.start + i - 1)]);
+  }
+  return false;
 }
 
 // Whether the characters at `cp` - 1 and `cp` are in one font.
@@ -1893,6 +1955,12 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
     // script of the first letter after them, as at a paragraph's start.
     piece.tail = piece.separated ? NextLetter(p, from, to, false, ScriptContext()) : 0;
     if (piece.tail && (goesOn.empty() || goesOn.back() != piece.tail)) part += piece.tail;
+  }
+  // (the override of the script letters on the line before the text resolves alike either way)
+  const wchar_t* own = text_.data() + p.start;
+  if (bidi.Rtl() && (Embeds(lead.data(), lead.data() + lead.size()) || Embeds(own + from, own + to + LONG(goesOn.size())))) {
+    piece.oneDirection = OneDirection(part.data(), part.data() + part.size(), bidi.RightToLeftAt(from));
+    piece.resolves = !OneDirection(own + from, own + to, bidi.RightToLeftAt(from));
   }
   piece.layout = std::make_unique<FontLayout>(font_, part);
   ++g_pieces;

@@ -137,6 +137,10 @@ class RichTextLayout {
     ScriptContext scripts;  // pango's script state before the text, as the paragraph leaves it
     wchar_t next = 0;       // the letter of the script to come it was given, if it needed one
     bool closes = false;    // its text closes a bracket (see ScriptContext::SameRun)
+    // Whether pango gave its text the levels of one direction without resolving them, where it
+    // holds an embedding or override (-1: none), whose levels that drops (see PathsAgree).
+    signed char oneDirection = -1;
+    bool resolves = false;  // and whether its own text makes pango resolve the paragraph too
     // Its `scripts` are those it was laid out with, which may lack brackets the text before it
     // now leaves open: a state to compare with, not one to follow the text from.
     bool stale = false;
@@ -233,6 +237,7 @@ class RichTextLayout {
   void Compare(const RichTextLayout& previous, LONG* same, LONG* sameEnd) const;
   void LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const;
   void LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const;
+  bool PathsAgree(const Paragraph& p, const Bidi& bidi) const;
   bool LayOutPieces(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
   struct Progress;
   struct Piecing;
@@ -284,6 +289,7 @@ class RichTextLayout {
   LONG AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, const AcrossLine& line, const Reuse* reuse,
                  LONG least) const;
   bool Apart(const Paragraph& p, const Bidi& bidi, const AcrossLine& line, LONG cp) const;
+  bool FontCarried(const Paragraph& p, LONG cp) const;
   bool SameFont(const Paragraph& p, LONG cp) const;
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl, bool rtlFirst);

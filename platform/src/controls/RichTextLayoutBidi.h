@@ -147,7 +147,9 @@ class RichTextLayout::Bidi {
   // Whether the levels of [from, to) are those of the state this one was updated from (made
   // afresh, none are known to be).
   bool LevelsKept(LONG from, LONG to) const { return !checked_ || to <= changedFrom_ || from >= changedTo_; }
-  bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
+  bool Separated() const { return separated_; }
+  // Whether nothing of the other direction, Arabic nor isolate stands in it (see Tastes).
+  bool Tasteless() const { return tastes_.empty() || tastes_[size_t(length_)] == 0; }  // by paragraph separators, into bidi paragraphs
   bool Rtl() const { return rtl_; }
   bool RightToLeftFirst() const { return RightToLeftAt(0); }  // the paragraph's direction
   // The direction of the bidi paragraph holding `i`, and whether it takes it from the one

@@ -142,10 +142,10 @@ const Road kRoads[] = {
     {"unwrappedTabs", -1, L"", Tabs, L"", nullptr, Road::kNear},
     {"unwrappedTabbedLines", -1, L"", TabbedLines, L"", nullptr, Road::kNear},
     {"unwrappedBlankAfterBreaks", -1, L"", BlankLines, L"", nullptr, Road::kNear},
-    {"unwrappedLongTabbedLines", -1, L"", LongTabbedLines, L"", nullptr, Road::kWhole},
+    {"unwrappedLongTabbedLines", -1, L"", LongTabbedLines, L"", nullptr, Road::kAfter},
     {"unwrappedLongEmptyLines", -1, L"", LongEmptyLines, L"", nullptr, Road::kAfter},
     {"unwrappedLongEmptyLinesSized", -1, L"", LongEmptyLines, L"", Sizes, Road::kAfter},
-    {"unwrappedLongBlankLines", -1, L"", LongBlankLines, L"", nullptr, Road::kWhole},
+    {"unwrappedLongBlankLines", -1, L"", LongBlankLines, L"", nullptr, Road::kAfter},
     // (pango reverses the text an embedding of the other direction raises as a whole: no cut
     // in the line's order holds inside it; one isolate of the line's direction keeps its order)
     {"unwrappedEmbeddingOpen", -1, L"a \u202B", Latin, L"", nullptr, Road::kWhole},

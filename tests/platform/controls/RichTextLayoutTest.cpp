@@ -1375,3 +1375,79 @@ TEST(RichTextLayoutPieces, LinesCutInsideWhatIsLeftOpenStandAsOneLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text in one size of a face that lacks ideographs (pango draws them in another font).
+jf::TextFormats InSerif(const std::wstring& text, LONG height) {
+  jf::TextFormats formats;
+  formats.Reset(LONG(text.size()));
+  CHARFORMAT2W cf = formats.DefaultChar();
+  cf.yHeight = height;
+  wcscpy(cf.szFaceName, L"DejaVu Serif");
+  formats.SetChar(0, LONG(text.size()), cf);
+  return formats;
+}
+
+// Pango gives a text of one direction the base level without resolving it, which drops the
+// levels of its embeddings and overrides (its runs then end elsewhere, and blanks and marks
+// take other fonts): a letter typed far from one, which makes pango resolve the paragraph, or
+// no longer, lays the pieces holding it out as one layout does.
+TEST(RichTextLayoutPieces, LetterFarFromAnEmbeddingResolvesItAsOneLayout) {
+  Fixture f;
+  struct Row {
+    std::wstring text;
+    int width;
+    LONG at;
+    wchar_t typed;
+  };
+  const std::wstring lines = L"\u202D\t\u300C\u4E0B\x000Bq\x000B\uFF08\tw ";
+  const Row rows[] = {
+      {lines, -1, 11, L'\u05D3'},  // an override left open, then a right-to-left letter
+      {lines, 90, 11, L'\u05D3'},
+      {lines + lines + lines, -1, 33, L'\u05D3'},
+      {lines + lines + lines, 90, 33, L'\u0663'},  // an Arabic digit
+      {lines + lines + lines, -1, 31, L'\u2066'},  // an isolate
+  };
+  for (const Row& row : rows) {
+    std::wstring text = row.text;
+    jf::TextFormats formats = InSerif(text, 540);
+    RichTextLayout::Options options;
+    options.wrapWidth = row.width;
+    jf::TestSetTextLayoutPiece(8);
+    RichTextLayout before(text, formats, f.font.get(), options);
+    const LONG at = std::min(row.at, LONG(text.size()));
+    text.insert(size_t(at), 1, row.typed);
+    formats.Replace(at, at, 1, formats.CharAt(at > 0 ? at - 1 : 0));
+    const RichTextLayout after(before, RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
+    jf::TestSetTextLayoutPiece(0);
+    std::vector<unsigned char> pixels;
+    const std::vector<long> typed = Observe(after, LONG(text.size()), &pixels);
+    EXPECT_EQ(FirstDifference(typed, f.Seen(text, formats, options, 1 << 28)), -1) << &row - rows;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A blank, tab or break after a line break goes on in the font the text before the break is
+// drawn in, one the face lacks a letter of too: a piece starting there stands it as one layout.
+TEST(RichTextLayoutPieces, BlanksAfterABreakTakeTheFontOfTheTextBefore) {
+  Fixture f;
+  std::wstring ideographs, latin, mixed;
+  for (int i = 0; i < 12; ++i) {
+    ideographs += L"\u300C\u4E0B\x000B\x000Bw w w w w ";
+    latin += L"w w w\x000B\tw w w w w\x000B w w\x000B\x000Bw w w ";
+    mixed += L"\uFF08\x000B \uFF08\x000B\tx) w \u4E0B\x000B\x000B\u4E0B ";
+  }
+  for (const std::wstring& text : {ideographs, latin, mixed}) {
+    const jf::TextFormats formats = InSerif(text, 420);
+    RichTextLayout::Options options;
+    options.wrapWidth = -1;
+    EXPECT_EQ(FirstDifference(f.Seen(text, formats, options, 8), f.Seen(text, formats, options, 1 << 28)), -1)
+        << testing::PrintToString(text.substr(0, 12));
+  }
+}
+
+}  // namespace
