@@ -10,8 +10,8 @@
 // line's start, a control with no size yet, and two unwrapped lines parted by a paragraph
 // separator, right-to-left words with tabs in one line (after a left-to-right word or a
 // right-to-left one) or in two parted by a paragraph separator, one line spaced one and a half
-// lines, one line ending with a line break, one of isolated words, one line in two faces; and
-// a road still laid out in whole lines: long lines starting with a tab after a line break. One letter
+// lines, one line ending with a line break, one of isolated words, one line in two faces, long
+// lines starting with a tab after a line break. One letter
 // is typed in the middle of the
 // paragraphs of 10,000 and 80,000 runs, then eight more at 80,000 before the rest left for a
 // timer is laid out, then one at each of seven places around the middle (their median: the
