@@ -737,7 +737,7 @@ void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) c
   } else {
     LayOutWhole(p, pf);
   }
-  if (p.pieces.size() > 1 && !PathsAgree(p, bidi)) p.across = false, LayOutWhole(p, pf);
+  if (p.pieces.size() > 1 && bidi.Rtl() && !PathsAgree(p, bidi)) p.across = false, LayOutWhole(p, pf);
   Measure(p, pf);
   if (!split) p.bidi.reset();  // a short paragraph's is made afresh at once
 }
