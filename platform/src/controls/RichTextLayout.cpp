@@ -812,6 +812,17 @@ bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) 
       return false;
     }
   }
+  // A break whose blanks take the font of the letter before them, or after them (see
+  // FontCarried), reads as far as that letter, over blanks, tabs and breaks only.
+  auto breaks = [&](LONG i) {
+    if (text_[size_t(i)] != kLineSeparator || !Breaks(p, bidi, i - p.start)) return false;
+    p.blocked = i - p.start;
+    return true;
+  };
+  for (LONG i = to; i < p.start + p.length && i - to <= 66 && !OwnFont(text_[size_t(i)]); ++i)
+    if (breaks(i)) return false;
+  for (LONG i = from - 1; i >= p.start && from - i <= 66 && !OwnFont(text_[size_t(i)]); --i)
+    if (breaks(i)) return false;
   return true;
 }
 

@@ -1451,3 +1451,37 @@ TEST(RichTextLayoutPieces, BlanksAfterABreakTakeTheFontOfTheTextBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blanks after a break go on in the font of the letter before them, as far back as it stands:
+// a letter typed there, or after them, that the face lacks lays them out as one layout does.
+TEST(RichTextLayoutPieces, LetterTypedBeforeBlanksAndABreakGivesThemItsFont) {
+  Fixture f;
+  std::wstring base;
+  for (int i = 0; i < 40; ++i) base += L"ab cd  \t\x000B  ef gh ";
+  struct Row {
+    LONG at;
+    wchar_t typed;
+  };
+  // (before the blanks before a break, or between them and a tab; after the blanks after it)
+  const LONG middle = LONG(base.size() / 2);
+  const Row rows[] = {{middle + 5, L'\uFF08'}, {middle + 7, L'\uFF08'}, {middle + 11, L'\u4E0B'}};
+  for (const Row& row : rows) {
+    std::wstring text = base;
+    jf::TextFormats formats = InSerif(text, 420);
+    RichTextLayout::Options options;
+    options.wrapWidth = -1;
+    jf::TestSetTextLayoutPiece(8);
+    RichTextLayout before(text, formats, f.font.get(), options);
+    text.insert(size_t(row.at), 1, row.typed);
+    formats.Replace(row.at, row.at, 1, formats.CharAt(row.at - 1));
+    const RichTextLayout after(before, RichTextLayout::Edit{row.at, row.at, row.at + 1}, text, formats, options);
+    jf::TestSetTextLayoutPiece(0);
+    std::vector<unsigned char> pixels;
+    EXPECT_EQ(FirstDifference(Observe(after, LONG(text.size()), &pixels), f.Seen(text, formats, options, 1 << 28)), -1)
+        << &row - rows;
+  }
+}
+
+}  // namespace
