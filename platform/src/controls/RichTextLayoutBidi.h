@@ -147,9 +147,9 @@ class RichTextLayout::Bidi {
   // Whether the levels of [from, to) are those of the state this one was updated from (made
   // afresh, none are known to be).
   bool LevelsKept(LONG from, LONG to) const { return !checked_ || to <= changedFrom_ || from >= changedTo_; }
-  bool Separated() const { return separated_; }
+  bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   // Whether nothing of the other direction, Arabic nor isolate stands in it (see Tastes).
-  bool Tasteless() const { return tastes_.empty() || tastes_[size_t(length_)] == 0; }  // by paragraph separators, into bidi paragraphs
+  bool Tasteless() const { return tastes_.empty() || tastes_[size_t(length_)] == 0; }
   bool Rtl() const { return rtl_; }
   bool RightToLeftFirst() const { return RightToLeftAt(0); }  // the paragraph's direction
   // The direction of the bidi paragraph holding `i`, and whether it takes it from the one
@@ -167,9 +167,10 @@ class RichTextLayout::Bidi {
   // reverses the text of each level above the line's as a whole, so pieces standing in the
   // line's order hold it only outside every embedding, override and isolate, or inside one
   // isolate of the line's direction (its marks stand at the line's level, and the text it
-  // raises by two keeps its order around the cut).
+  // raises by two keeps its order around the cut). Left-to-right text that holds nothing of the
+  // other direction, Arabic nor isolate pango does not resolve: all stands at its level.
   bool Upright(LONG i, bool rtl) const {
-    if (!rtl_ || inside_[size_t(i)] < 0) return true;
+    if (!rtl_ || inside_[size_t(i)] < 0 || (!rtl && !RightToLeftFirst() && Tasteless())) return true;
     const Opener& o = openers_[size_t(inside_[size_t(i)])];
     return o.parent < 0 && o.c == (rtl ? 0x2067 : 0x2066);
   }

@@ -150,6 +150,9 @@ const Road kRoads[] = {
     // in the line's order holds inside it; one isolate of the line's direction keeps its order)
     {"unwrappedEmbeddingOpen", -1, L"a \u202B", Latin, L"", nullptr, Road::kWhole},
     {"unwrappedIsolateOpen", -1, L"a \u2066", Latin, L"", nullptr, Road::kNear},
+    // (pango resolves no levels in left-to-right text with nothing of the other direction: one
+    // of its own direction is cut until a right-to-left letter comes)
+    {"unwrappedLeftEmbeddingOpen", -1, L"a \u202A", Latin, L"", nullptr, Road::kAfter},
     {"unwrappedTwoIsolates", -1, L"a \u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, Road::kNear},
     {"unwrappedFaces", -1, L"", Latin, L"", Faces, Road::kNear},
     {"unwrappedSizes", -1, L"", Latin, L"", Sizes, Road::kNear},
