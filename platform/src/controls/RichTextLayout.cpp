@@ -1055,6 +1055,10 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   int64_t x = 0;  // where the line has come to, pango units
   AcrossLine line = LineFrom(p, 0, 0, ScriptContext());
   int tab = 0;  // the interval of the tab stops (shaped once a piece holds a tab)
+  // The pieces before the change, and the line of the last piece made (after it, every piece is
+  // taken over where it stood).
+  size_t kept = 0;
+  int madeLine = -1;
   // The line the last of `p.pieces` is on.
   auto lineOfLast = [&] {
     auto first = std::find_if(p.pieces.rbegin(), p.pieces.rend(),
@@ -1083,6 +1087,8 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     }
     p.pieces.reserve(old.size() + 8);  // (each moves once, those taken over after the change too)
     for (size_t k = 0; k < held; ++k) p.pieces.push_back(std::move(old[k]));
+    kept = held;
+    p.ascent = reuse->before->ascent, p.descent = reuse->before->descent;  // (the first line's, if held)
     if (held > 0) line = lineOfLast();
   }
   while (from < p.length) {
@@ -1130,10 +1136,12 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     SealAcross(piece, bidi.Rtl(), line.rtl);
     piece.along = continued && !broken ? x - piece.left : 0;
     x = piece.right + piece.along;
+    madeLine = piece.lineBase;
     p.pieces.push_back(std::move(piece));
     from = to;
   }
-  return PlaceAcross(p, pf, bidi);
+  return PlaceAcross(p, pf, bidi, kept < p.pieces.size() ? kept : 0,
+                     std::max(madeLine, kept < p.pieces.size() ? p.pieces[kept].lineBase : 0));
 }
 
 // How far pango indents the line of pieces across that starts at `from`, pango units: by a
@@ -1147,8 +1155,11 @@ int64_t RichTextLayout::LineIndent(const Paragraph& p, const PARAFORMAT2& pf, LO
 // right-to-left line, each reversed whole as pango reverses the line; lowered to their line's
 // baseline, each line under the one before. Pango stands right-to-left lines at the right of
 // its layout's width, which for unwrapped lines is that of the widest line of either
-// direction, indented from the right. False where a line reaches below the next.
-bool RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const {
+// direction, indented from the right. False where a line reaches below the next. After an
+// edit, left-to-right lines stand from their start: those before the line of the `kept`th
+// piece stand where they stood, and so do the lines after `madeLine` from the first that does.
+bool RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, size_t kept, int madeLine) const {
+  if (kept > 0 && !bidi.Rtl()) return PlaceAcrossFrom(p, kept, madeLine);
   struct Extent {
     size_t first, end;    // its pieces
     int64_t start, stop;  // along it
@@ -1191,6 +1202,44 @@ bool RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi
       piece.below = baseline + descent;
     }
     // A point below a line's bottom but above one before hits that one, in one layout.
+    if (a > 0 && baseline + descent < bottom) return false;
+    bottom = baseline + descent;
+  }
+  return true;
+}
+
+// The pieces of left-to-right lines across from the line of the `kept`th on, each along its
+// line where its text comes, lowered to the line's baseline, until a line after `madeLine`
+// stands where it stood: those after it do too.
+bool RichTextLayout::PlaceAcrossFrom(Paragraph& p, size_t kept, int madeLine) const {
+  size_t a = kept;
+  while (a > 0 && p.pieces[a - 1].lineBase == p.pieces[kept].lineBase) --a;
+  const float spacing = pango_layout_get_line_spacing(p.pieces.front().layout->Get());
+  int64_t baseline = a > 0 ? p.pieces[a - 1].dy + p.pieces[a - 1].baseline : 0;
+  int64_t bottom = a > 0 ? p.pieces[a - 1].below : 0;
+  for (size_t b = a; a < p.pieces.size(); a = b) {
+    int ascent = 0, descent = 0, height = 0;
+    for (b = a; b < p.pieces.size() && p.pieces[b].lineBase == p.pieces[a].lineBase; ++b) {
+      ascent = std::max(ascent, p.pieces[b].ascent);
+      descent = std::max(descent, p.pieces[b].descent);
+      height = std::max(height, p.pieces[b].height);
+    }
+    if (a == 0) p.ascent = ascent, p.descent = descent;
+    baseline = a == 0 || spacing == 0.0f ? bottom + ascent : int64_t(float(int(baseline)) + spacing * float(height));
+    const int64_t above = baseline - ascent, top = a == 0 ? above : HitBoundary(bottom, above);
+    if (p.pieces[a].lineBase > madeLine && std::all_of(p.pieces.begin() + long(a), p.pieces.begin() + long(b), [&](const Piece& piece) {
+          return piece.dy == baseline - piece.baseline && piece.above == above && piece.top == top &&
+                 piece.below == baseline + descent && piece.dx == piece.along;
+        }))
+      return true;
+    for (size_t k = a; k < b; ++k) {
+      Piece& piece = p.pieces[k];
+      piece.dx = piece.along;
+      piece.dy = baseline - piece.baseline;
+      piece.above = above;
+      piece.top = top;
+      piece.below = baseline + descent;
+    }
     if (a > 0 && baseline + descent < bottom) return false;
     bottom = baseline + descent;
   }

@@ -294,7 +294,8 @@ class RichTextLayout {
   bool AcrossCut(const Paragraph& p, LONG cp) const;
   static void SealAcross(Piece& piece, bool rtl, bool rtlFirst);
   int64_t LineIndent(const Paragraph& p, const PARAFORMAT2& pf, LONG from) const;
-  bool PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi) const;
+  bool PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, size_t kept = 0, int madeLine = 0) const;
+  bool PlaceAcrossFrom(Paragraph& p, size_t kept, int madeLine) const;
   static size_t PieceAtX(const Paragraph& p, int64_t x, int64_t y);
   Piece MakePiece(const Paragraph& p, const PARAFORMAT2& pf, LONG from, LONG to, bool continued,
                   const Bidi& bidi, const ScriptContext& before, int spacer = 0, bool named = false) const;

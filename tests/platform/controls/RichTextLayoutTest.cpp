@@ -1485,3 +1485,42 @@ TEST(RichTextLayoutPieces, LetterTypedBeforeBlanksAndABreakGivesThemItsFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// A letter typed on a line across moves the lines after it only as far as that line grew or
+// shrank, spaced or not: a taller one, then one as tall as the line's.
+TEST(RichTextLayoutPieces, LetterTypedOnALineAcrossMovesTheLinesAfterIt) {
+  Fixture f;
+  std::wstring words;
+  for (int i = 0; i < 300; ++i) words += L"w" + std::to_wstring(i) + (i % 6 == 5 ? L"\x000B" : L" ");
+  for (const BYTE rule : {BYTE(0), BYTE(1), BYTE(5)}) {
+    std::wstring text = words;
+    jf::TextFormats formats;
+    formats.Reset(LONG(text.size()));
+    PARAFORMAT2 pf = formats.DefaultPara();
+    pf.bLineSpacingRule = rule;
+    pf.dyLineSpacing = 30;  // (a multiple of 1.5 lines)
+    formats.SetPara(LONG(text.size()), pf);
+    RichTextLayout::Options options;
+    options.wrapWidth = -1;
+    jf::TestSetTextLayoutPiece(8);
+    auto layout = std::make_unique<RichTextLayout>(text, formats, f.font.get(), options);
+    const LONG at = LONG(text.size() / 2);
+    for (const LONG size : {LONG(640), LONG(200)}) {
+      CHARFORMAT2W cf = formats.DefaultChar();
+      cf.yHeight = size;
+      text.insert(size_t(at), 1, L'Q');
+      formats.Replace(at, at, 1, cf);
+      layout = std::make_unique<RichTextLayout>(*layout, RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
+      jf::TestSetTextLayoutPiece(0);
+      std::vector<unsigned char> pixels;
+      EXPECT_EQ(FirstDifference(Observe(*layout, LONG(text.size()), &pixels), f.Seen(text, formats, options, 1 << 28)), -1)
+          << int(rule) << " " << size;
+      jf::TestSetTextLayoutPiece(8);
+    }
+    jf::TestSetTextLayoutPiece(0);
+  }
+}
+
+}  // namespace
