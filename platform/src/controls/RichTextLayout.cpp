@@ -1087,7 +1087,8 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
     }
     p.pieces.reserve(old.size() + 8);  // (each moves once, those taken over after the change too)
     for (size_t k = 0; k < held; ++k) p.pieces.push_back(std::move(old[k]));
-    kept = held;
+    // (placed by the rules of left-to-right lines, the held stand where they stood)
+    kept = reuse->before->placedRtl ? 0 : held;
     p.ascent = reuse->before->ascent, p.descent = reuse->before->descent;  // (the first line's, if held)
     if (held > 0) line = lineOfLast();
   }
@@ -1159,6 +1160,7 @@ int64_t RichTextLayout::LineIndent(const Paragraph& p, const PARAFORMAT2& pf, LO
 // edit, left-to-right lines stand from their start: those before the line of the `kept`th
 // piece stand where they stood, and so do the lines after `madeLine` from the first that does.
 bool RichTextLayout::PlaceAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, size_t kept, int madeLine) const {
+  p.placedRtl = bidi.Rtl();
   if (kept > 0 && !bidi.Rtl()) return PlaceAcrossFrom(p, kept, madeLine);
   struct Extent {
     size_t first, end;    // its pieces

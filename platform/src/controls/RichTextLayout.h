@@ -170,6 +170,7 @@ class RichTextLayout {
     bool across = false;
     LONG blocked = -1;  // where a character kept it from going across (-1: none did)
     int ascent = 0, descent = 0;  // the first line's, pango units
+    bool placedRtl = false;       // its pieces across placed by the rules of right-to-left text
     // A long paragraph's bidi state, which an edit of it updates rather than makes afresh.
     std::shared_ptr<Bidi> bidi;
   };
