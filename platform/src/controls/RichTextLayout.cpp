@@ -737,7 +737,7 @@ void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) c
   } else {
     LayOutWhole(p, pf);
   }
-  if (p.pieces.size() > 1 && bidi.Rtl() && !PathsAgree(p, bidi)) p.across = false, LayOutWhole(p, pf);
+  if (p.across && p.pieces.size() > 1 && bidi.Rtl() && !PathsAgree(p, bidi)) p.across = false, LayOutWhole(p, pf);
   Measure(p, pf);
   if (!split) p.bidi.reset();  // a short paragraph's is made afresh at once
 }
@@ -1380,7 +1380,9 @@ bool RichTextLayout::LayOutPieces(Paragraph& p, const PARAFORMAT2& pf, const Bid
   // An edit's lines are laid out up to a few pieces past the change, where they may meet the
   // old ones; what no one sees yet is laid out when asked for (in one paragraph of an edit).
   const bool edit = !open_ && options_.wrapWidth > 0 && (!p.pieces.empty() || s.after);
-  const Pieced pieced = PieceOn(s, edit ? kEagerPieces : INT_MAX);
+  Pieced pieced = PieceOn(s, edit ? kEagerPieces : INT_MAX);
+  // (the pieces resolve their levels as the paragraph does, or it goes whole: see PathsAgree)
+  if (pieced != Pieced::kFailed && bidi.Rtl() && !PathsAgree(p, bidi)) pieced = Pieced::kFailed;
   if (pieced == Pieced::kOpen) Stash(s);
   return pieced != Pieced::kFailed;
 }
@@ -1516,12 +1518,14 @@ void RichTextLayout::Resume(int pieces, int y) const {
     pieced = PieceOn(s, 1);
     --pieces;
   }
-  if (pieced == Pieced::kOpen) {
+  // (the pieces laid out now resolve their levels as the paragraph does, or it goes whole)
+  const bool whole = pieced == Pieced::kFailed || (o.bidi->Rtl() && !PathsAgree(p, *o.bidi));
+  if (pieced == Pieced::kOpen && !whole) {
     o.progress = s;
     Measure(p, o.pf);
     return;
   }
-  if (pieced == Pieced::kFailed) LayOutWhole(p, o.pf);
+  if (whole) LayOutWhole(p, o.pf);
   const PARAFORMAT2 pf = o.pf;
   open_.reset();
   Measure(p, pf);
