@@ -60,7 +60,6 @@ bool OneFont(const CHARFORMAT2W& a, const CHARFORMAT2W& b) {
                       wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0);
 }
 
-// A letter of a right-to-left script.
 // Whether pango gives every character of a text the base level without resolving any (its
 // shortcut for text of one direction): no isolate, and in left-to-right text nothing of the
 // other direction nor Arabic, in right-to-left text no number nor left-to-right letter.
@@ -80,6 +79,7 @@ bool Embeds(const wchar_t* begin, const wchar_t* end) {
   return std::any_of(begin, end, [](wchar_t c) { return c >= 0x202A && c <= 0x202E && c != 0x202C; });
 }
 
+// A letter of a right-to-left script.
 bool IsRightToLeft(wchar_t c) {
   const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c));
   return type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL;
@@ -825,7 +825,6 @@ bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) 
     if (breaks(i)) return false;
   return true;
 }
-
 
 // Whether the character at `cp` is a break that pieces across cannot hold.
 bool RichTextLayout::Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const {
