@@ -95,6 +95,7 @@ bool NewLine(const std::wstring& text, LONG start, LONG cp) {
 }
 constexpr wchar_t kWordJoiner = 0x2060;     // nothing at all, to start a piece in the paragraph's font
 constexpr wchar_t kOverride = 0x202D, kPopFormat = 0x202C;  // left to right
+constexpr wchar_t kLeftToRightIsolate = 0x2066, kPopIsolate = 0x2069;
 // Pango places in int units: a piece is kept within an eighth of their range (pixels).
 constexpr double kTallestPiece = double(INT_MAX / 8 / PANGO_SCALE);
 
@@ -719,6 +720,7 @@ void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) c
   p.blocked = -1;  // (until Across finds the character)
   p.bidi = BidiOf(p, reuse);
   const Bidi& bidi = *p.bidi;
+  p.paired = bidi.Paired();
   const bool split = p.length > LongestPiece() && !bidi.Whole();
   // Unwrapped lines stand by the direction of their own bidi paragraph: pieces across, one line
   // each, follow it.
@@ -1072,7 +1074,8 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       const Piece& piece = old[held];
       const bool continued = !StartsLine(text_, p.start, piece.textFrom);
       if (NewLine(text_, p.start, piece.textFrom) && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase, piece.scripts);
-      if (!Apart(p, bidi, line, piece.textTo) || piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
+      if (!Apart(p, bidi, line, piece.textTo) || !PathHeld(piece, *reuse->before, p) ||
+          piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
           (!bidi.LevelsKept(piece.textFrom, piece.textTo) && !LevelsAlike(piece, bidi, 0)) ||
           piece.named != Named(p, bidi, line, piece.textFrom) ||
           g_unichar_get_script(gunichar(piece.next)) !=
@@ -1282,6 +1285,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
     return (piece.lineBase == first && (moved(piece) || !Apart(p, bidi, line, from) || piece.named != Named(p, bidi, line, from))) ||
+           !PathHeld(piece, *reuse->after, p) ||
            piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length) ||
            (!bidi.LevelsKept(from, to) && !LevelsAlike(piece, bidi, reuse->shift));
   });
@@ -1473,15 +1477,21 @@ bool RichTextLayout::LevelsAlike(const Piece& piece, const Bidi& bidi, LONG shif
 // change are taken over from the first on whose letters, and those of every piece after it,
 // still take the levels the paragraph now gives them (`shift` on).
 size_t RichTextLayout::AlikeFrom(const Piecing& s) {
-  if (!s.after || !s.bidi.Checked()) return 0;
+  if (!s.after) return 0;
   const std::vector<Piece>& after = *s.after;
+  // (a letter that changes the way pango resolves the paragraph changes every piece holding an embedding)
+  size_t held = 0;
+  if (s.reuse->after->paired != s.p.paired)
+    for (size_t j = after.size(); j-- > 1 && held == 0;)
+      if (!PathHeld(after[j], *s.reuse->after, s.p)) held = j + 1;
+  if (!s.bidi.Checked()) return held;
   const LONG shift = s.reuse->shift;
   for (size_t j = after.size(); j-- > 1;) {
     const Piece& o = after[j];
-    if (!o.layout || o.textFrom < s.reuse->unchanged) return j + 1;  // (none before the change meets)
-    if (!s.bidi.LevelsKept(o.textFrom + shift, o.textTo + shift) && !LevelsAlike(o, s.bidi, shift)) return j + 1;
+    if (!o.layout || o.textFrom < s.reuse->unchanged) return std::max(held, j + 1);  // (none before the change meets)
+    if (!s.bidi.LevelsKept(o.textFrom + shift, o.textTo + shift) && !LevelsAlike(o, s.bidi, shift)) return std::max(held, j + 1);
   }
-  return 1;
+  return std::max<size_t>(held, 1);
 }
 
 RichTextLayout::~RichTextLayout() = default;
@@ -1497,6 +1507,7 @@ void RichTextLayout::Stash(Piecing& s) const {
   open->reuse.after = nullptr;
   if (s.after) {
     open->old.pieces = std::move(*s.after);
+    open->old.paired = s.reuse->after->paired;
     open->reuse.after = &open->old;
   }
   open_ = std::move(open);
@@ -1604,7 +1615,8 @@ void RichTextLayout::TakeOverBefore(Piecing& s) const {
   std::vector<Piece>& old = s.reuse->before->pieces;
   size_t held = 0;
   while (held + 1 < old.size() && old[held].layout && old[held + 1].layout &&
-         old[held].textTo < s.reuse->same && SameStart(s, old[held], 0, held > 0, old[held].scripts) &&
+         old[held].textTo < s.reuse->same && PathHeld(old[held], *s.reuse->before, s.p) &&
+         SameStart(s, old[held], 0, held > 0, old[held].scripts) &&
          (s.bidi.LevelsKept(old[held].textFrom, old[held].textTo) || LevelsAlike(old[held], s.bidi)))
     ++held;
   for (size_t k = 0; k < held; ++k) s.p.pieces.push_back(std::move(old[k]));
@@ -2026,6 +2038,22 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   if (bidi.Rtl() && (Embeds(lead.data(), lead.data() + lead.size()) || Embeds(own + from, own + to + LONG(goesOn.size())))) {
     piece.oneDirection = OneDirection(part.data(), part.data() + part.size(), bidi.RightToLeftAt(from));
     piece.resolves = !OneDirection(own + from, own + to, bidi.RightToLeftAt(from));
+    // Neutral, it changes no level around it: a continued piece has it first, on the line
+    // before its text (after the text, a blank's break would change); a first one, last.
+    if (piece.oneDirection > 0 && bidi.Paired()) {
+      const std::wstring isolate = {kLeftToRightIsolate, kPopIsolate};
+      if (continued) {
+        part.insert(0, isolate);
+        const int bytes = bytesOf(isolate);
+        piece.leadChars += LONG(isolate.size());
+        byte += bytes;
+        if (piece.samplesTo > 0) piece.samplesFrom += bytes, piece.samplesTo += bytes;
+      } else {
+        part += isolate;
+      }
+      piece.oneDirection = 0;
+      piece.paired = !continued;
+    }
   }
   piece.layout = std::make_unique<FontLayout>(font_, part);
   ++g_pieces;
@@ -2204,6 +2232,8 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
     if (!override && !(cf.dwEffects & CFE_AUTOBACKCOLOR)) Add(list, Colour(cf.crBackColor, true), from, to);
     return true;
   });
+  // An empty isolate after all else stands in the font of the text before it, on its line.
+  if (piece.paired) font(formats_.CharAt(textEnd - 1), int(strlen(pango_layout_get_text(piece.layout->Get()))) - 6, G_MAXINT);
   for (auto link = FirstLink(options_.links, begin); link != options_.links.end() && link->cpMin < end; ++link) {
     const LONG from = std::max(link->cpMin, begin), to = std::min(link->cpMax, end);
     if (from >= to) continue;

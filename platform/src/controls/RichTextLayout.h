@@ -141,6 +141,7 @@ class RichTextLayout {
     // holds an embedding or override (-1: none), whose levels that drops (see PathsAgree).
     signed char oneDirection = -1;
     bool resolves = false;  // and whether its own text makes pango resolve the paragraph too
+    bool paired = false;    // and whether an empty isolate after all else makes it resolve it (see Bidi::Paired)
     // Its `scripts` are those it was laid out with, which may lack brackets the text before it
     // now leaves open: a state to compare with, not one to follow the text from.
     bool stale = false;
@@ -171,6 +172,9 @@ class RichTextLayout {
     LONG blocked = -1;  // where a character kept it from going across (-1: none did)
     int ascent = 0, descent = 0;  // the first line's, pango units
     bool placedRtl = false;       // its pieces across placed by the rules of right-to-left text
+    // Whether pango resolves its levels where its pieces holding an embedding alone would not:
+    // those then end with an empty isolate (see Bidi::Paired).
+    bool paired = false;
     // A long paragraph's bidi state, which an edit of it updates rather than makes afresh.
     std::shared_ptr<Bidi> bidi;
   };
@@ -239,6 +243,9 @@ class RichTextLayout {
   void LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const;
   void LayOutWhole(Paragraph& p, const PARAFORMAT2& pf) const;
   bool PathsAgree(const Paragraph& p, const Bidi& bidi) const;
+  static bool PathHeld(const Piece& piece, const Paragraph& old, const Paragraph& p) {
+    return piece.oneDirection < 0 || old.paired == p.paired;
+  }
   bool LayOutPieces(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
   struct Progress;
   struct Piecing;

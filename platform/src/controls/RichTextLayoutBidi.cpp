@@ -117,7 +117,7 @@ bool RichTextLayout::Bidi::Alike(LONG from, LONG to) const {
       tastes_[size_t(to)] > tastes_[size_t(from)])
     return true;
   const LONG start = starts_[size_t(from)], end = ends_[size_t(from)];
-  return tastes_[size_t(end)] == tastes_[size_t(start)];
+  return tastes_[size_t(end)] == tastes_[size_t(start)] || Paired();
 }
 
 // The explicit levels, the runs of text they make and the bracket pairs in each run. False for

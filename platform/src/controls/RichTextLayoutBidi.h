@@ -151,6 +151,10 @@ class RichTextLayout::Bidi {
   // Whether nothing of the other direction, Arabic nor isolate stands in it (see Tastes).
   bool Tasteless() const { return tastes_.empty() || tastes_[size_t(length_)] == 0; }
   bool Rtl() const { return rtl_; }
+  // Whether pango resolves the levels of this left-to-right paragraph (one bidi paragraph) where
+  // a piece of it holding an embedding and nothing of the other direction would take its
+  // shortcut: such a piece ends with an empty isolate, which makes pango resolve it too.
+  bool Paired() const { return rtl_ && !RightToLeftFirst() && !separated_ && !Tasteless(); }
   bool RightToLeftFirst() const { return RightToLeftAt(0); }  // the paragraph's direction
   // The direction of the bidi paragraph holding `i`, and whether it takes it from the one
   // before, holding no strong letter (to pango, an embedding or override is one).

@@ -60,6 +60,8 @@ std::wstring HebrewIsolates(int i) { return L"\u2067\u05D0\u05D1" + std::to_wstr
 std::wstring LeftIsolates(int i) { return L"\u2066w" + std::to_wstring(i) + L"\u2069 "; }
 std::wstring FirstStrongWords(int i) { return i % 2 ? L"\u2068\u05D0\u05D1\u2069 " : L"\u2068w" + std::to_wstring(i) + L"\u2069 "; }
 std::wstring ChineseIsolates(int i) { return i % 3 ? L"\u4E0B\u8F7D " : L"\u2067w" + std::to_wstring(i) + L"\u2069 "; }
+std::wstring LeftEmbeddings(int i) { return i % 20 == 5 ? L"\u202Aw" + std::to_wstring(i) + L"\u202C " : Latin(i); }
+std::wstring RightEmbeddings(int i) { return i % 20 == 5 ? L"\u202Bw" + std::to_wstring(i) + L"\u202C " : Latin(i); }
 std::wstring Marked(int i) { return i % 5 == 2 ? L"\u061C12 " : i % 5 == 3 ? L"\u200F34 " : Hebrew(i); }
 std::wstring Chinese(int i) { return i % 2 ? L"\u4E0B\u8F7D" : L"\u4E2D\u6587"; }
 std::wstring Japanese(int i) { return i % 2 ? L"\u65E5\u672C\u306E" : L"\u30C6\u30AD\u30B9\u30C8\u3002"; }
@@ -153,6 +155,13 @@ const Road kRoads[] = {
     // (pango resolves no levels in left-to-right text with nothing of the other direction: one
     // of its own direction is cut until a right-to-left letter comes)
     {"unwrappedLeftEmbeddingOpen", -1, L"a \u202A", Latin, L"", nullptr, Road::kAfter},
+    // (a piece holding an embedding of the line's direction and no right-to-left letter resolves
+    // its levels as the paragraph holding one far off does)
+    {"leftEmbeddings", 300, L"", LeftEmbeddings, L"", nullptr, Road::kNear},
+    {"unwrappedLeftEmbeddings", -1, L"", LeftEmbeddings, L"", nullptr, Road::kNear},
+    {"unwrappedLeftEmbeddingsAfterHebrew", -1, L"a \u05D0 ", LeftEmbeddings, L"", nullptr, Road::kNear},
+    {"rightEmbeddings", 300, L"", RightEmbeddings, L"", nullptr, Road::kNear},
+    {"unwrappedRightEmbeddings", -1, L"", RightEmbeddings, L"", nullptr, Road::kNear},
     {"unwrappedTwoIsolates", -1, L"a \u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, Road::kNear},
     {"unwrappedFaces", -1, L"", Latin, L"", Faces, Road::kNear},
     {"unwrappedSizes", -1, L"", Latin, L"", Sizes, Road::kNear},
@@ -232,10 +241,11 @@ TEST_P(RichTextLayoutRoads, PiecesAndLettersCostWhatIsNear) {
   unsigned long pieces = 0, touches = 0;
   for (const Typed& t : kTyped) {
     const LONG at = 18 + (end - 18) / 2 + t.from;
-    // (the first right-to-left letter of a paragraph gives every piece its bidi marks: all of it
-    // is laid out again, once)
+    // (the first right-to-left letter of a paragraph gives every piece its bidi marks, and makes
+    // pango resolve the levels of embeddings of the other direction: all of it is laid out
+    // again, once)
     const bool first = t.letter == L'\u05D3' && std::none_of(text.begin() + 18, text.begin() + end, [](wchar_t c) {
-                         return (c >= 0x0590 && c <= 0x08FF) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+                         return (c >= 0x0590 && c <= 0x08FF) || c == 0x202B || c == 0x202E || (c >= 0x2066 && c <= 0x2069);
                        });
     text.insert(size_t(at), 1, t.letter);
     formats.Replace(at, at, 1, formats.CharAt(at));

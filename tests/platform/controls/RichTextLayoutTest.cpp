@@ -1431,6 +1431,56 @@ TEST(RichTextLayoutPieces, LetterFarFromAnEmbeddingResolvesItAsOneLayout) {
 
 namespace {
 
+// Where a right-to-left letter, Arabic digit or isolate anywhere makes pango resolve a
+// left-to-right paragraph, a piece holding an embedding or override of its direction and none
+// of them resolves its levels too: laid out in pieces, not whole, and as one layout, in any
+// size and wherever the letter stands; and again once the letter is gone.
+TEST(RichTextLayoutPieces, EmbeddingsOfTheLineDirectionResolveInPiecesAsTheParagraph) {
+  Fixture f;
+  struct Row {
+    const wchar_t* open;  // LRE or LRO
+    const wchar_t* far;   // what makes pango resolve the paragraph
+    bool farFirst;        // before the embeddings, or after them
+    int width;
+    LONG firstSize;       // of the paragraph's first word (twips); the rest 200
+  };
+  const Row rows[] = {
+      {L"\u202A", L"\u05D0", false, -1, 200},  {L"\u202A", L"\u05D0", true, -1, 200},
+      {L"\u202D", L"\u05D0", false, -1, 400},  {L"\u202A", L"\u0663", true, -1, 400},
+      {L"\u202A", L"\u2066x\u2069", false, -1, 200}, {L"\u202A", L"\u05D0", false, 160, 200},
+      {L"\u202D", L"\u05D0", true, 160, 400},  {L"\u202A", L"\u0663", false, 90, 400},
+  };
+  for (const Row& row : rows) {
+    std::wstring words;
+    for (int i = 0; i < 120; ++i) words += i % 6 == 2 ? row.open + (L"w" + std::to_wstring(i)) + L"\u202C " : L"w" + std::to_wstring(i) + L" ";
+    const std::wstring far = std::wstring(row.far) + L" ";
+    std::wstring text = L"Big " + (row.farFirst ? far + words : words + far);
+    jf::TextFormats formats = InSerif(text, 200);
+    CHARFORMAT2W big = formats.CharAt(0);
+    big.yHeight = row.firstSize;
+    formats.SetChar(0, 3, big);
+    RichTextLayout::Options options;
+    options.wrapWidth = row.width;
+    const std::vector<long> whole = f.Seen(text, formats, options, 1 << 28);
+    jf::TestSetTextLayoutPiece(8);
+    RichTextLayout pieced(text, formats, f.font.get(), options);
+    EXPECT_LT(jf::TestTextLayoutLongestPiece(), LONG(text.size()) / 2) << &row - rows;  // (not whole)
+    jf::TestSetTextLayoutPiece(0);
+    std::vector<unsigned char> pixels;
+    EXPECT_EQ(FirstDifference(Observe(pieced, LONG(text.size()), &pixels), whole), -1) << &row - rows;
+    // The letter taken out: pango takes its shortcut for the pieces again, as for the paragraph.
+    const LONG at = LONG(row.farFirst ? 4 : 4 + words.size());
+    text.erase(size_t(at), far.size());
+    formats.Replace(at, at + LONG(far.size()), 0, formats.CharAt(at));
+    jf::TestSetTextLayoutPiece(8);
+    const RichTextLayout after(pieced, RichTextLayout::Edit{at, at + LONG(far.size()), at}, text, formats, options);
+    EXPECT_LT(jf::TestTextLayoutLongestPiece(), LONG(text.size()) / 2) << &row - rows;
+    jf::TestSetTextLayoutPiece(0);
+    EXPECT_EQ(FirstDifference(Observe(after, LONG(text.size()), &pixels), f.Seen(text, formats, options, 1 << 28)), -1)
+        << &row - rows;
+  }
+}
+
 // A blank, tab or break after a line break goes on in the font the text before the break is
 // drawn in, one the face lacks a letter of too: a piece starting there stands it as one layout.
 TEST(RichTextLayoutPieces, BlanksAfterABreakTakeTheFontOfTheTextBefore) {
