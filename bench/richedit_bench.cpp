@@ -79,10 +79,12 @@ enum Kind {
   // parted by a line break.
   kSeparatorLine, kRightToLeftTabsLine, kRightToLeftFirstTabsLine, kRightToLeftSeparatorLine, kSpacedLine,
   kSpacedSeparatorLine, kBrokenLine,
-  // One line ending with a line break, one of isolated words; roads still laid out whole: one
-  // line with every fourth word in another face, and lines of 300 words each starting with a
-  // tab after a line break.
-  kBreakAtEndLine, kFacesLine, kIsolatesLine, kTabbedLongLines, kKinds
+  // One line ending with a line break, one of isolated words, one with every fourth word in
+  // another face, and lines of 300 words each starting with a tab after a line break.
+  kBreakAtEndLine, kFacesLine, kIsolatesLine, kTabbedLongLines,
+  // Left-to-right text with a right-to-left letter at its start and every twentieth word in a
+  // left-to-right embedding, wrapped and in one line.
+  kLeftEmbeddings, kLeftEmbeddingsLine, kKinds
 };
 const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL letter", "justified Chinese",
                                   "justified Japanese", "justified Thai", "justified word", "Chinese with Hebrew",
@@ -92,11 +94,13 @@ const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL let
                                   "isolate open", "64 brackets", "word isolates", "tabbed lines", "no size",
                                   "U+2029 line", "RTL tabs line", "RTL first tabs line", "RTL U+2029 line",
                                   "spaced line", "spaced U+2029 line", "line break line", "break at end line",
-                                  "faces line", "isolates line", "tabbed long lines"};
+                                  "faces line", "isolates line", "tabbed long lines", "left embeddings",
+                                  "left embeddings line"};
 
 enum Host { kWrapped, kAcross, kUnsized };
 Host HostOf(Kind kind) {
   if (kind == kNoSize) return kUnsized;
+  if (kind == kLeftEmbeddings) return kWrapped;
   return kind == kUnwrapped || kind == kOneLine || kind == kOneLineChinese || (kind >= kPlainLine && kind <= kTabsLine) ||
                  kind >= kSeparatorLine
              ? kAcross
@@ -138,6 +142,8 @@ std::string Word(int i, Kind kind) {
     case kTabsLine: return "w" + std::to_string(i % 1000) + (i % 10 == 9 ? "\\tab " : " ");
     case kTabbedLines: return "w" + std::to_string(i % 1000) + (i % 8 == 7 ? "\\line\\tab " : " ");
     case kTabbedLongLines: return "w" + std::to_string(i % 1000) + (i % 300 == 299 ? "\\line\\tab " : " ");
+    case kLeftEmbeddings:
+    case kLeftEmbeddingsLine: return i % 20 == 5 ? U(0x202A) + "w" + std::to_string(i % 1000) + U(0x202C) + " " : "w" + std::to_string(i % 1000) + " ";
     default: return "w" + std::to_string(i % 1000) + (kind == kUnwrapped && i % 10 == 9 ? "\\line " : " ");
   }
 }
@@ -169,6 +175,7 @@ std::string Runs(int runs, Kind kind) {
   if (kind == kRightToLeft || kind == kSeparator || kind == kRightToLeftFirstTabsLine || kind == kRightToLeftSeparatorLine)
     doc += U(0x05D0) + " ";
   if (kind == kChineseHebrew) doc += U(0x05D0);
+  if (kind == kLeftEmbeddings || kind == kLeftEmbeddingsLine) doc += "a " + U(0x05D0) + " ";
   if (kind == kBracketed) doc += "(";
   if (kind == kBrackets64) {  // in a right-to-left paragraph, where brackets pair
     doc += U(0x05D0) + " ";
