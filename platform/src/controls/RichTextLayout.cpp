@@ -799,11 +799,21 @@ bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) 
   }
   // An edit after the first character of a paragraph that went across (holding right-to-left
   // text, or not holding it still) changes what follows only around it: the characters it put
-  // in, and the ones beside it, which a paragraph separator reads.
+  // in, and the ones beside it, which a paragraph separator reads; and, after a line break,
+  // whether a piece may start there, where its bidi state changed (see Bidi::Recut). One that
+  // puts in or takes out an embedding, override or isolate changes the levels of all after it.
   LONG from = p.start, to = p.start + p.length;
-  if (reuse && reuse->across && reuse->at > 0 && (reuse->rtl || !bidi.Rtl())) {
+  auto explicitMark = [](wchar_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); };
+  if (reuse && reuse->across && reuse->at > 0 && (reuse->rtl || !bidi.Rtl()) &&
+      std::none_of(reuse->removed.begin(), reuse->removed.end(), explicitMark) &&
+      std::none_of(text_.begin() + p.start + reuse->at, text_.begin() + p.start + reuse->at + reuse->inserted, explicitMark)) {
     from = p.start + reuse->at - 1;
     to = std::min(to, p.start + reuse->at + reuse->inserted + 1);
+    for (const LONG i : bidi.Recut())
+      if (i > 0 && i < p.length && text_[size_t(p.start + i - 1)] == kLineSeparator && Breaks(p, bidi, i - 1)) {
+        p.blocked = i - 1;
+        return false;
+      }
   }
   Touched(size_t(to - from));
   for (LONG i = from; i < to; ++i) {

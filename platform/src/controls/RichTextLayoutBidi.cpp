@@ -496,6 +496,7 @@ LONG RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk, LO
       }
       walks_[size_t(i)] = state;
     }
+    const char wasCut = cut_[size_t(i)], wasEnd = end_[size_t(i)];
     mark_[size_t(i)] = 0;
     const FriBidiCharType type = types_[size_t(i)];
     const wchar_t base = base_[size_t(i)];
@@ -550,6 +551,7 @@ LONG RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk, LO
     // A paragraph separator starts the algorithm afresh.
     if (type == FRIBIDI_TYPE_BS) last = 0, at = -1, steered = false;
     spaced = Spaced(type);
+    if (tracking_ && (cut_[size_t(i)] != wasCut || end_[size_t(i)] != wasEnd)) recut_.push_back(i);
   }
   // (an edit's splice at the end leaves a character's values at the paragraph's end)
   if (to == length_) {
@@ -571,6 +573,12 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   if (whole_ || at < 0 || edit.inserted < 0 || at + removed > length_ || length_ - removed + edit.inserted != length)
     return false;
   Count(removed + edit.inserted);
+  recut_.clear();
+  tracking_ = true;
+  struct Stop {
+    bool* tracking;
+    ~Stop() { *tracking = false; }
+  } stop{&tracking_};
   if (!rtl_) {
     length_ = length;
     return !RightToLeft(text, start + at, start + at + edit.inserted);

@@ -147,6 +147,9 @@ class RichTextLayout::Bidi {
   // Whether the levels of [from, to) are those of the state this one was updated from (made
   // afresh, none are known to be).
   bool LevelsKept(LONG from, LONG to) const { return !checked_ || to <= changedFrom_ || from >= changedTo_; }
+  // The places outside its own characters where the last update changed whether a piece may
+  // start or end (none in a state made afresh, which keeps nothing of one before).
+  const std::vector<LONG>& Recut() const { return recut_; }
   bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   // Whether nothing of the other direction, Arabic nor isolate stands in it (see Tastes).
   bool Tasteless() const { return tastes_.empty() || tastes_[size_t(length_)] == 0; }
@@ -375,6 +378,9 @@ class RichTextLayout::Bidi {
   bool checked_ = false;
   GapArray<guint8> levels_;
   LONG changedFrom_ = 0, changedTo_ = INT_MAX;  // where the last update resolved them again
+  // Where the last update changed whether a piece may start or end (followed while it walks).
+  std::vector<LONG> recut_;
+  bool tracking_ = false;
   bool separated_ = false;
   LONG length_ = 0;
   GapArray<TypeByte> types_;

@@ -1574,3 +1574,55 @@ TEST(RichTextLayoutPieces, LetterTypedOnALineAcrossMovesTheLinesAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// An embedding typed and left open builds the bidi state afresh, and changes where the lines
+// after every line break after it may start, far from it: in right-to-left text, the
+// paragraph then goes whole, as laid out afresh.
+TEST(RichTextLayoutPieces, EmbeddingTypedBeforeLineBreaksKeepsThemFromStartingPieces) {
+  Fixture f;
+  std::wstring text = L"\u05D0\u05D1\u05D2 w w w w \u300D\t\u4E0B(, \uFF09 \uFF09 \u4E0B\u8F7D\x000B\u4E0B(\x000B" L"12, mmmm ";
+  jf::TextFormats formats;
+  formats.Reset(LONG(text.size()));
+  PARAFORMAT2 pf = formats.DefaultPara();
+  pf.wAlignment = PFA_LEFT;
+  pf.dxStartIndent = 480, pf.dxOffset = 360, pf.dxRightIndent = 240;
+  pf.bLineSpacingRule = 5, pf.dyLineSpacing = 10;  // (a half line: each reaches below the next)
+  struct Run {
+    LONG from, to, size;
+    DWORD effects;
+    WORD weight;
+    LONG offset;
+    const wchar_t* face;
+  };
+  for (const Run& r : {Run{0, 4, 120, 0, 400, 0, L"Tahoma"}, Run{4, 18, 120, 0, 400, 0, L"Tahoma"},
+                       Run{18, 22, 240, CFE_BOLD, 700, 0, L"DejaVu Sans Mono"}, Run{22, 37, 180, 0, 400, 14, L"Tahoma"}}) {
+    CHARFORMAT2W cf = formats.DefaultChar();
+    cf.yHeight = r.size, cf.dwEffects = r.effects, cf.wWeight = r.weight, cf.yOffset = r.offset;
+    wcscpy(cf.szFaceName, r.face);
+    formats.SetChar(r.from, r.to, cf);
+  }
+  formats.SetPara(LONG(text.size()), pf);
+  RichTextLayout::Options options;
+  options.wrapWidth = -1;
+  options.alignWidth = 400;
+  jf::TestSetTextLayoutPiece(8);
+  jf::TestSetTextLayoutBidiStretch(19);
+  text.insert(size_t(18), 1, L'q');
+  formats.Replace(18, 18, 1, formats.CharAt(18));
+  RichTextLayout before(text, formats, f.font.get(), options);
+  text.insert(size_t(16), 1, L'\u202B');
+  formats.Replace(16, 16, 1, formats.CharAt(16));
+  const RichTextLayout embedded(before, RichTextLayout::Edit{16, 16, 17}, text, formats, options);
+  std::vector<unsigned char> pixels;
+  const std::vector<long> seen = Observe(embedded, LONG(text.size()), &pixels);
+  const RichTextLayout fresh(text, formats, f.font.get(), options);
+  const std::vector<long> made = Observe(fresh, LONG(text.size()), &pixels);
+  jf::TestSetTextLayoutPiece(0);
+  jf::TestSetTextLayoutBidiStretch(0);
+  EXPECT_EQ(FirstDifference(seen, made), -1);
+  EXPECT_EQ(FirstDifference(made, f.Seen(text, formats, options, 1 << 28)), -1);
+}
+
+}  // namespace
