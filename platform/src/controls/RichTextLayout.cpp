@@ -710,9 +710,11 @@ std::shared_ptr<RichTextLayout::Bidi> RichTextLayout::BidiOf(const Paragraph& p,
     Touched(size_t(p.length));
     bidi = std::make_shared<Bidi>(*bidi);
   }
-  if (bidi && bidi->Update(text_, p.start, p.length, Bidi::Edit{reuse->at, reuse->removed, reuse->inserted}))
-    return bidi;
-  return std::make_shared<Bidi>(text_, p.start, p.length);
+  const Bidi::Edit edit{reuse->at, reuse->removed, reuse->inserted};
+  if (bidi && bidi->Update(text_, p.start, p.length, edit)) return bidi;
+  auto fresh = std::make_shared<Bidi>(text_, p.start, p.length);
+  if (bidi) fresh->RecutAgainst(*bidi, edit);
+  return fresh;
 }
 
 void RichTextLayout::LayOut(Paragraph& p, const PARAFORMAT2& pf, Reuse* reuse) const {
@@ -799,14 +801,11 @@ bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) 
   }
   // An edit after the first character of a paragraph that went across (holding right-to-left
   // text, or not holding it still) changes what follows only around it: the characters it put
-  // in, and the ones beside it, which a paragraph separator reads; and, after a line break,
-  // whether a piece may start there, where its bidi state changed (see Bidi::Recut). One that
-  // puts in or takes out an embedding, override or isolate changes the levels of all after it.
+  // in, and the ones beside it, which a paragraph separator reads; and, after a line break far
+  // from it, whether a piece may start there, where it changed the bidi state (an embedding or
+  // bracket typed, say: see Bidi::Recut).
   LONG from = p.start, to = p.start + p.length;
-  auto explicitMark = [](wchar_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); };
-  if (reuse && reuse->across && reuse->at > 0 && (reuse->rtl || !bidi.Rtl()) &&
-      std::none_of(reuse->removed.begin(), reuse->removed.end(), explicitMark) &&
-      std::none_of(text_.begin() + p.start + reuse->at, text_.begin() + p.start + reuse->at + reuse->inserted, explicitMark)) {
+  if (reuse && reuse->across && reuse->at > 0 && (reuse->rtl || !bidi.Rtl()) && (bidi.RecutKnown() || !bidi.Rtl())) {
     from = p.start + reuse->at - 1;
     to = std::min(to, p.start + reuse->at + reuse->inserted + 1);
     for (const LONG i : bidi.Recut())

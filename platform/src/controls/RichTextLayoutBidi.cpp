@@ -574,6 +574,8 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
     return false;
   Count(removed + edit.inserted);
   recut_.clear();
+  recutKnown_ = true;
+  spliced_ = false;
   tracking_ = true;
   struct Stop {
     bool* tracking;
@@ -787,9 +789,24 @@ void RichTextLayout::Bidi::MoveCuts(LONG from, LONG to, const Edit& edit) {
     if (c >= end && c > from) c += shift;
 }
 
+void RichTextLayout::Bidi::RecutAgainst(const Bidi& old, const Edit& edit) {
+  recut_.clear();
+  recutKnown_ = rtl_ && !whole_ && old.rtl_ && !old.whole_;
+  if (!recutKnown_) return;
+  const LONG removed = LONG(edit.removed.size()), end = edit.at + edit.inserted;
+  Count(length_);
+  for (LONG i = 0; i < length_; ++i) {
+    if (i >= edit.at && i <= end) continue;  // (its own characters, and the one after, which reads them)
+    // (the old arrays, moved by the edit already or not)
+    const LONG j = old.spliced_ || i < edit.at ? i : i - edit.inserted + removed;
+    if (cut_[size_t(i)] != old.cut_[size_t(j)] || end_[size_t(i)] != old.end_[size_t(j)]) recut_.push_back(i);
+  }
+}
+
 // The arrays of the edited paragraph: the edit's characters take the values of the place
 // before them (those of the marks are walked again), and positions after it move.
 void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
+  spliced_ = true;
   const LONG at = edit.at, removed = LONG(edit.removed.size()), inserted = edit.inserted, shift = inserted - removed;
   const size_t after = size_t(at + inserted) + 1;  // the first value that moves with the text after the edit
   // No piece starts inside an isolate closed later: up to its end, where the edit's characters

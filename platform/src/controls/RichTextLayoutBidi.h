@@ -140,6 +140,9 @@ class RichTextLayout::Bidi {
   // out only around the edit. False, leaving a state that must not be used, where the edit
   // changes what only a pass over the whole paragraph finds.
   bool Update(const std::wstring& text, LONG start, LONG length, const Edit& edit);
+  // Made afresh after `edit` of the state `old`, which could not follow it: where this one
+  // changes whether a piece may start or end, against that one (see Recut).
+  void RecutAgainst(const Bidi& old, const Edit& edit);
   bool Whole() const { return whole_; }
   // Whether pieces must be checked, and the level pango resolves a character of the paragraph to.
   bool Checked() const { return checked_; }
@@ -147,9 +150,10 @@ class RichTextLayout::Bidi {
   // Whether the levels of [from, to) are those of the state this one was updated from (made
   // afresh, none are known to be).
   bool LevelsKept(LONG from, LONG to) const { return !checked_ || to <= changedFrom_ || from >= changedTo_; }
-  // The places outside its own characters where the last update changed whether a piece may
-  // start or end (none in a state made afresh, which keeps nothing of one before).
+  // The places outside its edit's characters where the last update changed whether a piece
+  // may start or end; and whether they are known (not in a state made afresh alone).
   const std::vector<LONG>& Recut() const { return recut_; }
+  bool RecutKnown() const { return recutKnown_; }
   bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   // Whether nothing of the other direction, Arabic nor isolate stands in it (see Tastes).
   bool Tasteless() const { return tastes_.empty() || tastes_[size_t(length_)] == 0; }
@@ -380,7 +384,8 @@ class RichTextLayout::Bidi {
   LONG changedFrom_ = 0, changedTo_ = INT_MAX;  // where the last update resolved them again
   // Where the last update changed whether a piece may start or end (followed while it walks).
   std::vector<LONG> recut_;
-  bool tracking_ = false;
+  bool tracking_ = false, recutKnown_ = false;
+  bool spliced_ = false;  // the last update moved the arrays before it gave up
   bool separated_ = false;
   LONG length_ = 0;
   GapArray<TypeByte> types_;

@@ -1626,3 +1626,38 @@ TEST(RichTextLayoutPieces, EmbeddingTypedBeforeLineBreaksKeepsThemFromStartingPi
 }
 
 }  // namespace
+
+namespace {
+
+// A bracket typed that pairs with one after a line break (fribidi pairs them, in text holding
+// right-to-left letters) changes whether a piece may start after that break, far from it: the
+// lines stand as laid out afresh, wherever it is typed.
+TEST(RichTextLayoutPieces, BracketTypedPairingPastLineBreaksStandsAsOneLayout) {
+  Fixture f;
+  const std::wstring texts[] = {
+      L"\u05D0\u05D1 w w \u05D2 w w\x000B" L"w w) \u05D3 w w\x000B" L"w \u05D4 w w",
+      L"\u05D0\u05D1 \u05D2 \u05D3 \u05D4\x000B\u05D5 \u05D0) \u05D1 \u05D2\x000B\u05D3 w",
+      L"a \u05D0\u05D1 w w \u05D2 w w\x000B" L"w w] \u05D3 w w\x000B" L"w \u05D4 w w",
+      L"\u05D0\u05D1 12 w \u05D2 w 3\x000B" L"4 w) 5 w w\x000B" L"w \u05D4 w w",
+  };
+  for (const std::wstring& text : texts) {
+    const wchar_t bracket = text.find(L']') != std::wstring::npos ? L'[' : L'(';
+    for (LONG at = 1; at < 12; ++at) {
+      std::wstring typed = text;
+      jf::TextFormats formats = InSerif(typed, 240);
+      RichTextLayout::Options options;
+      options.wrapWidth = -1;
+      jf::TestSetTextLayoutPiece(8);
+      RichTextLayout before(typed, formats, f.font.get(), options);
+      typed.insert(size_t(at), 1, bracket);
+      formats.Replace(at, at, 1, formats.CharAt(at));
+      const RichTextLayout after(before, RichTextLayout::Edit{at, at, at + 1}, typed, formats, options);
+      std::vector<unsigned char> pixels;
+      const std::vector<long> seen = Observe(after, LONG(typed.size()), &pixels);
+      jf::TestSetTextLayoutPiece(0);
+      EXPECT_EQ(FirstDifference(seen, f.Seen(typed, formats, options, 1 << 28)), -1) << (&text - texts) << " at " << at;
+    }
+  }
+}
+
+}  // namespace
