@@ -1389,6 +1389,24 @@ jf::TextFormats InSerif(const std::wstring& text, LONG height) {
   return formats;
 }
 
+// A character typed at `at` into an unwrapped text in one size of serif, in the format of the
+// one at `formatOf`, laid out in pieces of 8 with the layout before it told the edit (the rest
+// too): where it parts from one layout of the text (-1: nowhere).
+long TypedApart(Fixture& f, std::wstring text, LONG height, LONG at, wchar_t typed, LONG formatOf) {
+  jf::TextFormats formats = InSerif(text, height);
+  RichTextLayout::Options options;
+  options.wrapWidth = -1;
+  jf::TestSetTextLayoutPiece(8);
+  RichTextLayout before(text, formats, f.font.get(), options);
+  text.insert(size_t(at), 1, typed);
+  formats.Replace(at, at, 1, formats.CharAt(formatOf));
+  const RichTextLayout after(before, RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
+  std::vector<unsigned char> pixels;
+  const std::vector<long> seen = Observe(after, LONG(text.size()), &pixels);
+  jf::TestSetTextLayoutPiece(0);
+  return FirstDifference(seen, f.Seen(text, formats, options, 1 << 28));
+}
+
 // Pango gives a text of one direction the base level without resolving it, which drops the
 // levels of its embeddings and overrides (its runs then end elsewhere, and blanks and marks
 // take other fonts): a letter typed far from one, which makes pango resolve the paragraph, or
@@ -1517,21 +1535,7 @@ TEST(RichTextLayoutPieces, LetterTypedBeforeBlanksAndABreakGivesThemItsFont) {
   // (before the blanks before a break, or between them and a tab; after the blanks after it)
   const LONG middle = LONG(base.size() / 2);
   const Row rows[] = {{middle + 5, L'\uFF08'}, {middle + 7, L'\uFF08'}, {middle + 11, L'\u4E0B'}};
-  for (const Row& row : rows) {
-    std::wstring text = base;
-    jf::TextFormats formats = InSerif(text, 420);
-    RichTextLayout::Options options;
-    options.wrapWidth = -1;
-    jf::TestSetTextLayoutPiece(8);
-    RichTextLayout before(text, formats, f.font.get(), options);
-    text.insert(size_t(row.at), 1, row.typed);
-    formats.Replace(row.at, row.at, 1, formats.CharAt(row.at - 1));
-    const RichTextLayout after(before, RichTextLayout::Edit{row.at, row.at, row.at + 1}, text, formats, options);
-    jf::TestSetTextLayoutPiece(0);
-    std::vector<unsigned char> pixels;
-    EXPECT_EQ(FirstDifference(Observe(after, LONG(text.size()), &pixels), f.Seen(text, formats, options, 1 << 28)), -1)
-        << &row - rows;
-  }
+  for (const Row& row : rows) EXPECT_EQ(TypedApart(f, base, 420, row.at, row.typed, row.at - 1), -1) << &row - rows;
 }
 
 }  // namespace
@@ -1642,21 +1646,8 @@ TEST(RichTextLayoutPieces, BracketTypedPairingPastLineBreaksStandsAsOneLayout) {
   };
   for (const std::wstring& text : texts) {
     const wchar_t bracket = text.find(L']') != std::wstring::npos ? L'[' : L'(';
-    for (LONG at = 1; at < 12; ++at) {
-      std::wstring typed = text;
-      jf::TextFormats formats = InSerif(typed, 240);
-      RichTextLayout::Options options;
-      options.wrapWidth = -1;
-      jf::TestSetTextLayoutPiece(8);
-      RichTextLayout before(typed, formats, f.font.get(), options);
-      typed.insert(size_t(at), 1, bracket);
-      formats.Replace(at, at, 1, formats.CharAt(at));
-      const RichTextLayout after(before, RichTextLayout::Edit{at, at, at + 1}, typed, formats, options);
-      std::vector<unsigned char> pixels;
-      const std::vector<long> seen = Observe(after, LONG(typed.size()), &pixels);
-      jf::TestSetTextLayoutPiece(0);
-      EXPECT_EQ(FirstDifference(seen, f.Seen(typed, formats, options, 1 << 28)), -1) << (&text - texts) << " at " << at;
-    }
+    for (LONG at = 1; at < 12; ++at)
+      EXPECT_EQ(TypedApart(f, text, 240, at, bracket, at), -1) << (&text - texts) << " at " << at;
   }
 }
 
