@@ -605,6 +605,9 @@ void RichTextLayout::TakeBidi(Previous& was, const Paragraph& p, Reuse* reuse) c
 // The paragraphs stacked from the top, and their lines.
 void RichTextLayout::Stack() const {
   lines_.clear();
+  size_t lines = 0;
+  for (const Paragraph& p : paragraphs_) lines += size_t(p.lines);
+  lines_.reserve(lines);
   width_ = 0;
   int y = 0;
   for (size_t i = 0; i < paragraphs_.size(); ++i) {
@@ -2152,22 +2155,23 @@ void RichTextLayout::Measure(Paragraph& p, const PARAFORMAT2& pf) const {
   const int first = Pixels(pf.dxStartIndent), rest = Pixels(pf.dxStartIndent + pf.dxOffset);
   const int left = std::max(0, std::min(first, rest));
   const int right = Pixels(pf.dxRightIndent);
-  p.lines = 0;
-  for (const Piece& piece : p.pieces) p.lines += piece.endLine - piece.firstLine;
-  if (p.across) p.lines = p.pieces.back().lineBase + 1;
   // The union of the kept lines, rounded out to pixels as pango rounds a layout's extents
-  // (whose own width leaves out the indent of an unwrapped layout's lines).
+  // (whose own width leaves out the indent of an unwrapped layout's lines); and the lowest
+  // line's bottom, across (spaced closer, a line may reach below the next). One pass.
+  p.lines = 0;
   int64_t l = p.pieces.front().left + p.pieces.front().dx, r = p.pieces.front().right + p.pieces.front().dx;
+  int64_t below = 0;
   for (const Piece& piece : p.pieces) {
+    p.lines += piece.endLine - piece.firstLine;
     l = std::min(l, piece.left + piece.dx);
     r = std::max(r, piece.right + piece.dx);
+    below = std::max(below, piece.below);
   }
+  if (p.across) p.lines = p.pieces.back().lineBase + 1;
   PangoRectangle last, e;
   pango_layout_get_extents(p.pieces.back().layout->Get(), nullptr, &last);
   e.x = int(l >> 10);  // (PANGO_PIXELS_FLOOR and _CEIL, past an int's range)
   e.width = int((r + PANGO_SCALE - 1) >> 10) - e.x;
-  int64_t below = 0;  // the lowest line's bottom, across (spaced closer, a line may reach below the next)
-  for (const Piece& piece : p.pieces) below = std::max(below, piece.below);
   e.height = p.across ? int((below + PANGO_SCALE - 1) / PANGO_SCALE)
                       : int((p.pieces.back().dy + last.y + last.height + PANGO_SCALE - 1) / PANGO_SCALE);
   p.height = e.height;
