@@ -716,7 +716,7 @@ std::shared_ptr<RichTextLayout::Bidi> RichTextLayout::BidiOf(const Paragraph& p,
   const Bidi::Edit edit{reuse->at, reuse->removed, reuse->inserted};
   if (bidi && bidi->Update(text_, p.start, p.length, edit)) return bidi;
   auto fresh = std::make_shared<Bidi>(text_, p.start, p.length);
-  if (bidi) fresh->RecutAgainst(*bidi, edit);
+  if (bidi && reuse->across) fresh->RecutAgainst(*bidi, edit);  // (only lines across read it)
   return fresh;
 }
 
@@ -808,7 +808,7 @@ bool RichTextLayout::Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) 
   // from it, whether a piece may start there, where it changed the bidi state (an embedding or
   // bracket typed, say: see Bidi::Recut).
   LONG from = p.start, to = p.start + p.length;
-  if (reuse && reuse->across && reuse->at > 0 && (reuse->rtl || !bidi.Rtl()) && (bidi.RecutKnown() || !bidi.Rtl())) {
+  if (reuse && reuse->across && reuse->at > 0 && (!bidi.Rtl() || (reuse->rtl && bidi.RecutKnown()))) {
     from = p.start + reuse->at - 1;
     to = std::min(to, p.start + reuse->at + reuse->inserted + 1);
     for (const LONG i : bidi.Recut())
@@ -2246,7 +2246,10 @@ PangoAttrList* RichTextLayout::Attributes(const Paragraph& p, const Piece& piece
     return true;
   });
   // An empty isolate after all else stands in the font of the text before it, on its line.
-  if (piece.paired) font(formats_.CharAt(textEnd - 1), int(strlen(pango_layout_get_text(piece.layout->Get()))) - 6, G_MAXINT);
+  if (piece.paired) {
+    const int isolate = Utf8Length(kLeftToRightIsolate) + Utf8Length(kPopIsolate);
+    font(formats_.CharAt(textEnd - 1), int(strlen(pango_layout_get_text(piece.layout->Get()))) - isolate, G_MAXINT);
+  }
   for (auto link = FirstLink(options_.links, begin); link != options_.links.end() && link->cpMin < end; ++link) {
     const LONG from = std::max(link->cpMin, begin), to = std::min(link->cpMax, end);
     if (from >= to) continue;

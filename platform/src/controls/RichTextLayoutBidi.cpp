@@ -471,6 +471,7 @@ RichTextLayout::Bidi::Walk RichTextLayout::Bidi::WalkAt(LONG i) const {
 LONG RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk, LONG settle, bool record) {
   std::vector<int>& across = pairs.across;
   std::vector<int>& mixed = pairs.mixed;
+  const bool update = to >= 0;  // (an update's walk notes where it changes a cut or end: see Recut)
   if (to < 0) {
     to = length_;
     pairs.inner = Innermost(pairs.opener);
@@ -551,7 +552,7 @@ LONG RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk, LO
     // A paragraph separator starts the algorithm afresh.
     if (type == FRIBIDI_TYPE_BS) last = 0, at = -1, steered = false;
     spaced = Spaced(type);
-    if (tracking_ && (cut_[size_t(i)] != wasCut || end_[size_t(i)] != wasEnd)) recut_.push_back(i);
+    if (update && (cut_[size_t(i)] != wasCut || end_[size_t(i)] != wasEnd)) recut_.push_back(i);
   }
   // (an edit's splice at the end leaves a character's values at the paragraph's end)
   if (to == length_) {
@@ -576,11 +577,6 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   recut_.clear();
   recutKnown_ = true;
   spliced_ = false;
-  tracking_ = true;
-  struct Stop {
-    bool* tracking;
-    ~Stop() { *tracking = false; }
-  } stop{&tracking_};
   if (!rtl_) {
     length_ = length;
     return !RightToLeft(text, start + at, start + at + edit.inserted);

@@ -384,7 +384,7 @@ class RichTextLayout::Bidi {
   LONG changedFrom_ = 0, changedTo_ = INT_MAX;  // where the last update resolved them again
   // Where the last update changed whether a piece may start or end (followed while it walks).
   std::vector<LONG> recut_;
-  bool tracking_ = false, recutKnown_ = false;
+  bool recutKnown_ = false;
   bool spliced_ = false;  // the last update moved the arrays before it gave up
   bool separated_ = false;
   LONG length_ = 0;
