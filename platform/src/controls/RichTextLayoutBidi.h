@@ -92,8 +92,8 @@ class RichTextLayout::Bidi {
       // Other paragraph separators end no paragraph for pango, but end fribidi's embeddings.
       whole_ = whole_ || (types_[size_t(i)] == FRIBIDI_TYPE_BS && !ParagraphBreak(text[size_t(start + i)]));
     }
+    Bases();  // (a paragraph laid out whole still has a direction)
     if (whole_) return;
-    Bases();
     Tastes();
     Pairs& pairs = pairs_;
     pairs.across.assign(size_t(length) + 2, 0);
@@ -161,7 +161,7 @@ class RichTextLayout::Bidi {
   // Whether pango resolves the levels of this left-to-right paragraph (one bidi paragraph) where
   // a piece of it holding an embedding and nothing of the other direction would take its
   // shortcut: such a piece ends with an empty isolate, which makes pango resolve it too.
-  bool Paired() const { return rtl_ && !RightToLeftFirst() && !separated_ && !Tasteless(); }
+  bool Paired() const { return rtl_ && !whole_ && !RightToLeftFirst() && !separated_ && !Tasteless(); }
   bool RightToLeftFirst() const { return RightToLeftAt(0); }  // the paragraph's direction
   // The direction of the bidi paragraph holding `i`, and whether it takes it from the one
   // before, holding no strong letter (to pango, an embedding or override is one).

@@ -277,3 +277,23 @@ TEST(RichTextLayoutBidi, UpdatedInRandomParagraphsAsMadeAfresh) {
   EXPECT_GT(updated, 3000);
   EXPECT_GT(inside, 2000);
 }
+
+// Paragraphs pango resolves otherwise than the pieces could follow (a separator that ends no
+// paragraph for pango but ends fribidi's embeddings; embeddings nested past fribidi's levels)
+// are laid out whole: their state still answers what the layout asks of every paragraph, its
+// direction from its first strong letter, and pairs no piece.
+TEST(RichTextLayoutBidi, WholeStateAnswersWhatEveryParagraphIsAsked) {
+  struct Row {
+    std::wstring text;
+    bool rightToLeftFirst;
+  };
+  const std::wstring deep(70, L'\u202A');  // (past the levels fribidi raises to)
+  for (const Row& row : {Row{L"w \u05D0\x001E" L"b", false}, Row{L"\u05D0 w\x001C", true}, Row{L"\x001D\u05D0 \u202Aw\u202C", true},
+                         Row{L"12 w\u0085\u05D0", false}, Row{L"\u202A\u05D0\x001E\u2066w\u2069", false},
+                         Row{L"w \u05D0 " + deep + L"x", false}, Row{L"\u05D0 " + deep + L"x", true}}) {
+    const Bidi bidi(row.text, 0, LONG(row.text.size()));
+    ASSERT_TRUE(bidi.Whole()) << int(row.text[0]);
+    EXPECT_EQ(bidi.RightToLeftFirst(), row.rightToLeftFirst) << int(row.text[0]) << " " << row.text.size();
+    EXPECT_FALSE(bidi.Paired()) << int(row.text[0]) << " " << row.text.size();
+  }
+}
