@@ -1470,7 +1470,9 @@ RichTextLayout::Pieced RichTextLayout::PieceOn(Piecing& s, int pieces) const {
 // Whether pango resolved the characters of a piece's lines to the levels it resolves them to
 // in the whole paragraph.
 bool RichTextLayout::LevelsAlike(const Piece& piece, const Bidi& bidi, LONG shift) {
-  std::vector<guint8> at(size_t(piece.bytes.back()) + 1, 0xFF);  // by byte of the layout's text
+  PangoLayout* pl = piece.layout->Get();
+  const char* text = pango_layout_get_text(pl);
+  std::vector<guint8> at(strlen(text) + 1, 0xFF);  // by byte of the layout's text
   // (the runs read from the lines: an iterator would measure every line first)
   for (GSList* l = pango_layout_get_lines_readonly(piece.layout->Get()); l; l = l->next)
     for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
@@ -1478,9 +1480,22 @@ bool RichTextLayout::LevelsAlike(const Piece& piece, const Bidi& bidi, LONG shif
       const int from = std::max(0, item->offset), to = std::min(item->offset + item->length, int(at.size()));
       for (int b = from; b < to; ++b) at[size_t(b)] = guint8(item->analysis.level);
     }
-  for (LONG i = piece.textFrom; i < piece.to; ++i) {
-    const guint8 level = at[size_t(piece.bytes[size_t(i - piece.textFrom)])];
-    if (level != 0xFF && level != bidi.LevelAt(i + shift)) return false;
+  auto alike = [&](LONG i, int byte) { return at[size_t(byte)] == 0xFF || at[size_t(byte)] == bidi.LevelAt(i + shift); };
+  for (LONG i = piece.textFrom; i < piece.to; ++i)
+    if (!alike(i, piece.bytes[size_t(i - piece.textFrom)])) return false;
+  // Pango gives blanks and marks the font of the next letter in their run, which a change of
+  // level ends: the blanks that end the lines that count take the font one layout gives them
+  // only where the levels up to that letter are alike too, past those lines.
+  for (LONG i = piece.to; i < piece.textTo; ++i) {
+    const int byte = piece.bytes[size_t(i - piece.textFrom)];
+    if (!alike(i, byte)) return false;
+    if (OwnFont(wchar_t(g_utf8_get_char(text + byte)))) return true;
+  }
+  // (then in what the text goes on with after its trail)
+  int byte = piece.goesOnByte;
+  for (int k = 0; k < piece.goesOn; ++k, byte = int(g_utf8_next_char(text + byte) - text)) {
+    if (!alike(piece.textTo + k, byte)) return false;
+    if (OwnFont(wchar_t(g_utf8_get_char(text + byte)))) return true;
   }
   return true;
 }
@@ -2031,12 +2046,15 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   // The trail first: a first piece may take the paragraph's direction from it. Then the text
   // goes on up to its next letter, in their font: pango gives blanks and marks that start a run
   // the font of the first letter after them in that run, which may be this one.
+  const size_t textEnd = part.size();
   if (!last && bidi.Trail(to)) part += bidi.Trail(to);
   // A line a break ends is not its layout's last: pango places a point past its end before the
   // break, as on a line before a paragraph separator.
   if (!last && p.across && text_[size_t(p.start + to - 1)] == kLineSeparator) part += kWordJoiner;
+  const int addedBytes = bytesOf(part.substr(textEnd));
   const std::wstring goesOn = Follows(p, to) ? text_.substr(size_t(p.start + to), size_t(GoesOn(p, to) - to)) : L"";
   part += goesOn;
+  piece.goesOn = int(goesOn.size());
   if (!continued && next && (goesOn.empty() || goesOn.back() != next)) part += next;
   if (continued) {
     for (LONG i = from; i < to && !piece.separated; ++i) piece.separated = ParagraphBreak(text_[size_t(p.start + i)]);
@@ -2072,6 +2090,7 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
   piece.bytes.reserve(size_t(to - from) + 1);
   piece.bytes.push_back(byte);
   for (LONG i = p.start + from; i < p.start + to; ++i) piece.bytes.push_back(byte += Utf8Length(text_[size_t(i)]));
+  piece.goesOnByte = byte + addedBytes;
   PangoLayout* pl = piece.layout->Get();
   PangoAttrList* attrs = Attributes(p, piece, nullptr);
   pango_layout_set_attributes(pl, attrs);

@@ -150,6 +150,8 @@ class RichTextLayout {
     bool separated = false;
     wchar_t tail = 0;
     int samplesFrom = 0, samplesTo = 0;  // bytes of the script letters (small: they only set a state)
+    // The characters after its trail that its text goes on with (see GoesOn), and their first byte.
+    int goesOnByte = 0, goesOn = 0;
     std::vector<int> bytes;  // byte offset of each character from textFrom on, and of the end
   };
   struct Paragraph {

@@ -1247,6 +1247,7 @@ struct Cut {
   struct Run {
     LONG from, to, height;  // twips
     DWORD effects;
+    const wchar_t* face = nullptr;
   };
   std::vector<Run> runs;
   std::vector<int> pieces;
@@ -1269,6 +1270,7 @@ TEST_P(RichTextLayoutCuts, PiecesMeetAsOneLayout) {
     cf.yHeight = r.height;
     cf.dwEffects |= r.effects;
     cf.wWeight = (r.effects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
+    if (r.face) wcscpy(cf.szFaceName, r.face);
     formats.SetChar(r.from, r.to, cf);
   }
   PARAFORMAT2 pf = formats.DefaultPara();
@@ -1336,7 +1338,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A letter that gives a right-to-left paragraph's neutral line after a separator its
         // direction, and so the lines after it theirs.
         Cut{"letterTurnsTheLinesAfterIt", L"\u0627\u0661,2\u2029\uFF09\u2029\uFF09\u2029\uFF09 ", -1, 0, 120,
-            {{0, 11, 420, CFE_BOLD}}, {8}, 0, 0, 5}),
+            {{0, 11, 420, CFE_BOLD}}, {8}, 0, 0, 5},
+        // Past the brackets fribidi pairs, a line break that ends a line kept, with a tab after
+        // it: pango gives blanks the font of the next letter in their run, which ends there in
+        // one layout (the letter after the tab takes the level of the Hebrew letters to come)
+        // but not in a piece that ends before them.
+        Cut{"breakBeforeALetterOfAnotherLevel",
+            L"w " + Repeated(L"{ ", 64) + Repeated(L"\t\u0644\u063A\u0629\x000B\t\uFF09 \uFF09 \uFF09\x000B\x000B\u05D0 ", 12),
+            239, 0, 0, {{130, 400, 420, CFE_BOLD, L"DejaVu Sans Mono"}}, {12, 40, 80, 137}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
