@@ -83,8 +83,9 @@ enum Kind {
   // another face, and lines of 300 words each starting with a tab after a line break.
   kBreakAtEndLine, kFacesLine, kIsolatesLine, kTabbedLongLines,
   // Left-to-right text with a right-to-left letter at its start and every twentieth word in a
-  // left-to-right embedding, wrapped and in one line.
-  kLeftEmbeddings, kLeftEmbeddingsLine, kKinds
+  // left-to-right embedding, wrapped and in one line; right-to-left text with a Latin letter at
+  // its end and every twentieth word in a right-to-left embedding, likewise.
+  kLeftEmbeddings, kLeftEmbeddingsLine, kRightEmbeddings, kRightEmbeddingsLine, kKinds
 };
 const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL letter", "justified Chinese",
                                   "justified Japanese", "justified Thai", "justified word", "Chinese with Hebrew",
@@ -95,12 +96,12 @@ const char* const kKindNames[] = {"left", "justified", "unwrapped", "one RTL let
                                   "U+2029 line", "RTL tabs line", "RTL first tabs line", "RTL U+2029 line",
                                   "spaced line", "spaced U+2029 line", "line break line", "break at end line",
                                   "faces line", "isolates line", "tabbed long lines", "left embeddings",
-                                  "left embeddings line"};
+                                  "left embeddings line", "right embeddings", "right embeddings line"};
 
 enum Host { kWrapped, kAcross, kUnsized };
 Host HostOf(Kind kind) {
   if (kind == kNoSize) return kUnsized;
-  if (kind == kLeftEmbeddings) return kWrapped;
+  if (kind == kLeftEmbeddings || kind == kRightEmbeddings) return kWrapped;
   return kind == kUnwrapped || kind == kOneLine || kind == kOneLineChinese || (kind >= kPlainLine && kind <= kTabsLine) ||
                  kind >= kSeparatorLine
              ? kAcross
@@ -144,6 +145,10 @@ std::string Word(int i, Kind kind) {
     case kTabbedLongLines: return "w" + std::to_string(i % 1000) + (i % 300 == 299 ? "\\line\\tab " : " ");
     case kLeftEmbeddings:
     case kLeftEmbeddingsLine: return i % 20 == 5 ? U(0x202A) + "w" + std::to_string(i % 1000) + U(0x202C) + " " : "w" + std::to_string(i % 1000) + " ";
+    case kRightEmbeddings:
+    case kRightEmbeddingsLine:
+      w = U(0x05D0 + i % 20) + U(0x05D0 + i / 20 % 20) + U(0x05D0 + i / 400 % 20);
+      return i % 20 == 5 ? U(0x202B) + w + U(0x202C) + " " : w + " ";
     default: return "w" + std::to_string(i % 1000) + (kind == kUnwrapped && i % 10 == 9 ? "\\line " : " ");
   }
 }
@@ -176,6 +181,7 @@ std::string Runs(int runs, Kind kind) {
     doc += U(0x05D0) + " ";
   if (kind == kChineseHebrew) doc += U(0x05D0);
   if (kind == kLeftEmbeddings || kind == kLeftEmbeddingsLine) doc += "a " + U(0x05D0) + " ";
+  if (kind == kRightEmbeddings || kind == kRightEmbeddingsLine) doc += U(0x05D0) + " ";
   if (kind == kBracketed) doc += "(";
   if (kind == kBrackets64) {  // in a right-to-left paragraph, where brackets pair
     doc += U(0x05D0) + " ";
@@ -200,6 +206,7 @@ std::string Runs(int runs, Kind kind) {
   if (kind == kBracketed) doc += ")";
   if (kind == kTwoIsolates) doc += U(0x2066) + "name" + U(0x2069);
   if (kind == kBreakAtEndLine) doc += "\\line ";
+  if (kind == kRightEmbeddings || kind == kRightEmbeddingsLine) doc += "x";
   return doc + "\\par}";
 }
 

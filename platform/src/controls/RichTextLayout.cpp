@@ -94,7 +94,7 @@ bool NewLine(const std::wstring& text, LONG start, LONG cp) {
   return StartsLine(text, start, cp) || text[size_t(start + cp - 1)] == kLineSeparator;
 }
 constexpr wchar_t kWordJoiner = 0x2060;     // nothing at all, to start a piece in the paragraph's font
-constexpr wchar_t kOverride = 0x202D, kPopFormat = 0x202C;  // left to right
+constexpr wchar_t kOverride = 0x202D, kRightOverride = 0x202E, kPopFormat = 0x202C;
 constexpr wchar_t kLeftToRightIsolate = 0x2066, kPopIsolate = 0x2069;
 // Pango places in int units: a piece is kept within an eighth of their range (pixels).
 constexpr double kTallestPiece = double(INT_MAX / 8 / PANGO_SCALE);
@@ -769,11 +769,7 @@ bool RichTextLayout::PathsAgree(const Paragraph& p, const Bidi& bidi) const {
                   [](const Piece& piece) { return piece.oneDirection < 0 || (!piece.oneDirection && piece.resolves); }))
     return true;
   if (bidi.Separated()) return false;  // (pango takes it or not for each of its paragraphs)
-  // (in left-to-right text, where nothing of the other direction, Arabic nor isolate stands;
-  // right to left, it is rarer: read)
-  const bool rtl = bidi.RightToLeftFirst();
-  if (rtl) Touched(size_t(p.length));
-  const bool whole = rtl ? OneDirection(text_.data() + p.start, text_.data() + p.start + p.length, true) : bidi.Tasteless();
+  const bool whole = bidi.Shortcut();
   return std::all_of(p.pieces.begin(), p.pieces.end(),
                      [&](const Piece& piece) { return piece.oneDirection < 0 || bool(piece.oneDirection) == whole; });
 }
@@ -2013,8 +2009,10 @@ RichTextLayout::Piece RichTextLayout::MakePiece(const Paragraph& p, const PARAFO
     // Letters in an override of their own, so they steer no level of the text after them (the
     // marks after them give it its context again; fribidi lets isolated ones steer later
     // isolates) and their brackets open no pair: fribidi pairs none in the rest of a paragraph
-    // once 64 are open.
-    part += bidi.Rtl() ? kOverride + scripts + kPopFormat : scripts;
+    // once 64 are open. Its direction is the paragraph's: one of the other would keep pango
+    // from its shortcut where right-to-left text takes it.
+    const wchar_t override = bidi.RightToLeftAt(from) ? kRightOverride : kOverride;
+    part += bidi.Rtl() ? override + scripts + kPopFormat : scripts;
     piece.samplesTo = bytesOf(part);
     // (the embeddings, overrides and isolates the lead opens stay open)
     for (wchar_t c : lead)

@@ -29,8 +29,13 @@ bool Bracket(wchar_t c) { return fribidi_get_bracket(FriBidiChar(c)) != FRIBIDI_
 bool Plain(wchar_t c, FriBidiCharType t) { return Passed(t) && !Bracket(c); }
 // A space, tab or paragraph separator, after which a piece may start.
 bool Spaced(FriBidiCharType t) { return t == FRIBIDI_TYPE_WS || t == FRIBIDI_TYPE_SS || t == FRIBIDI_TYPE_BS; }
-// A character that makes pango call fribidi.
+// A character that makes pango call fribidi for left-to-right text; and one that makes it call
+// fribidi for right-to-left text (its shortcut gives text whose strong characters are all right
+// to left, of no number nor isolate, level one).
 LONG Tasted(FriBidiCharType t) { return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_ISOLATE(t); }
+LONG RightTasted(FriBidiCharType t) {
+  return FRIBIDI_IS_ISOLATE(t) || FRIBIDI_IS_NUMBER(t) || (FRIBIDI_IS_STRONG(t) && !FRIBIDI_IS_RTL(t));
+}
 
 // The marks as kept per character.
 char Code(wchar_t mark) {
@@ -102,6 +107,7 @@ void RichTextLayout::Bidi::Tastes() {
   for (LONG i = 0; i < length_; ++i) {
     const FriBidiCharType t = types_[size_t(i)];
     tastes_[size_t(i) + 1] = tastes_[size_t(i)] + Tasted(t);
+    rightTastes_ += RightTasted(t);
     raised_[size_t(i) + 1] = raised_[size_t(i)] + (t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_LRO);
     if (t == FRIBIDI_TYPE_BS) separators.push_back(i);
   }
@@ -673,6 +679,7 @@ bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const E
     if (!Plain(edit.removed[size_t(i)], t)) return false;
     change->rightToLeft -= RightToLeft(edit.removed, i, i + 1);
     change->tastes -= Tasted(t);
+    change->rightTastes -= RightTasted(t);
   }
   change->types.resize(size_t(edit.inserted));
   for (LONG i = 0; i < edit.inserted; ++i) {
@@ -682,6 +689,7 @@ bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const E
     change->types[size_t(i)] = t;
     change->rightToLeft += RightToLeft(text, start + at + i, start + at + i + 1);
     change->tastes += Tasted(t);
+    change->rightTastes += RightTasted(t);
   }
   if (change->rightToLeft == 0) return false;  // all left to right now: nothing to keep
   // The first strong letter or embedding of the paragraph, before the edit or after its start,
@@ -827,6 +835,7 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   for (LONG i = 0; i < inserted; ++i) tastes_[size_t(at + i) + 1] = tastes_[size_t(at + i)] + Tasted(change.types[size_t(i)]);
   if (change.tastes)
     for (size_t i = after; i < tastes_.size(); ++i) tastes_[i] += change.tastes;
+  rightTastes_ += change.rightTastes;
   starts_.Splice(at, removed, inserted);
   ends_.Splice(at, removed, inserted);
   if (!pairs_.across.empty()) {

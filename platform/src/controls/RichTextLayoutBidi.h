@@ -157,11 +157,15 @@ class RichTextLayout::Bidi {
   bool Separated() const { return separated_; }  // by paragraph separators, into bidi paragraphs
   // Whether nothing of the other direction, Arabic nor isolate stands in it (see Tastes).
   bool Tasteless() const { return tastes_.empty() || tastes_[size_t(length_)] == 0; }
+  // Whether pango takes its shortcut for the paragraph (one bidi paragraph): left to right,
+  // where it is tasteless; right to left, where nothing but right-to-left letters, embeddings
+  // and overrides is strong, and no number nor isolate stands.
+  bool Shortcut() const { return RightToLeftFirst() ? rightTastes_ == 0 : Tasteless(); }
   bool Rtl() const { return rtl_; }
-  // Whether pango resolves the levels of this left-to-right paragraph (one bidi paragraph) where
-  // a piece of it holding an embedding and nothing of the other direction would take its
-  // shortcut: such a piece ends with an empty isolate, which makes pango resolve it too.
-  bool Paired() const { return rtl_ && !whole_ && !RightToLeftFirst() && !separated_ && !Tasteless(); }
+  // Whether pango resolves the levels of this paragraph (one bidi paragraph) where a piece of it
+  // holding an embedding of its direction would take its shortcut: such a piece ends with an
+  // empty isolate, which makes pango resolve it too.
+  bool Paired() const { return rtl_ && !whole_ && !separated_ && !Shortcut(); }
   bool RightToLeftFirst() const { return RightToLeftAt(0); }  // the paragraph's direction
   // The direction of the bidi paragraph holding `i`, and whether it takes it from the one
   // before, holding no strong letter (to pango, an embedding or override is one).
@@ -345,7 +349,7 @@ class RichTextLayout::Bidi {
   // and make pango resolve it), where levels change, the arrays spliced, where Marks resumes.
   struct Change {
     std::vector<FriBidiCharType> types;
-    LONG rightToLeft = 0, tastes = 0;
+    LONG rightToLeft = 0, tastes = 0, rightTastes = 0;
     bool carried = false;  // the run's state after the edit is the one before it
   };
   bool Carried(const std::wstring& text, LONG start, const Edit& edit) const;
@@ -448,6 +452,7 @@ class RichTextLayout::Bidi {
   // Summed: characters that make pango call fribidi; left-to-right embeddings and overrides
   // (none kept where there are none: an edit's update adds none).
   GapArray<LONG> tastes_, raised_;
+  LONG rightTastes_ = 0;  // characters that make pango call fribidi for right-to-left text
   LONG Raised(LONG i) const { return raised_.empty() ? 0 : raised_[size_t(i)]; }
   Bounds starts_{true}, ends_{false};
 };

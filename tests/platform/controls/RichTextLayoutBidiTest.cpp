@@ -15,7 +15,8 @@ using Bidi = jf::RichTextLayout::Bidi;
 
 // Every answer the layout asks of a paragraph's state.
 std::vector<long> Answers(const Bidi& bidi, LONG length) {
-  std::vector<long> seen = {bidi.Whole(), bidi.Rtl(), bidi.Checked(), bidi.Separated(), bidi.RightToLeftFirst()};
+  std::vector<long> seen = {bidi.Whole(),           bidi.Rtl(),    bidi.Checked(), bidi.Separated(),
+                            bidi.RightToLeftFirst(), bidi.Paired(), bidi.Shortcut()};
   if (bidi.Whole()) return seen;
   for (LONG i = 0; i <= length; ++i) {
     seen.insert(seen.end(), {bidi.Cut(i), bidi.End(i), long(bidi.Trail(i)), bidi.Checked() && i < length ? bidi.LevelAt(i) : 0,

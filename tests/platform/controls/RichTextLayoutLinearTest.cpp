@@ -62,6 +62,11 @@ std::wstring FirstStrongWords(int i) { return i % 2 ? L"\u2068\u05D0\u05D1\u2069
 std::wstring ChineseIsolates(int i) { return i % 3 ? L"\u4E0B\u8F7D " : L"\u2067w" + std::to_wstring(i) + L"\u2069 "; }
 std::wstring LeftEmbeddings(int i) { return i % 20 == 5 ? L"\u202Aw" + std::to_wstring(i) + L"\u202C " : Latin(i); }
 std::wstring RightEmbeddings(int i) { return i % 20 == 5 ? L"\u202Bw" + std::to_wstring(i) + L"\u202C " : Latin(i); }
+// Right-to-left words, every twentieth in an embedding or override of their direction.
+std::wstring RightWords(int i) {
+  const std::wstring w = {wchar_t(0x05D0 + i % 20), wchar_t(0x05D0 + i / 20 % 20)};
+  return i % 20 == 5 ? L"\u202B" + w + L"\u202C " : i % 20 == 15 ? L"\u202E" + w + L"\u202C " : w + L" ";
+}
 std::wstring Marked(int i) { return i % 5 == 2 ? L"\u061C12 " : i % 5 == 3 ? L"\u200F34 " : Hebrew(i); }
 std::wstring Chinese(int i) { return i % 2 ? L"\u4E0B\u8F7D" : L"\u4E2D\u6587"; }
 std::wstring Japanese(int i) { return i % 2 ? L"\u65E5\u672C\u306E" : L"\u30C6\u30AD\u30B9\u30C8\u3002"; }
@@ -162,6 +167,12 @@ const Road kRoads[] = {
     {"unwrappedLeftEmbeddingsAfterHebrew", -1, L"a \u05D0 ", LeftEmbeddings, L"", nullptr, Road::kNear},
     {"rightEmbeddings", 300, L"", RightEmbeddings, L"", nullptr, Road::kNear},
     {"unwrappedRightEmbeddings", -1, L"", RightEmbeddings, L"", nullptr, Road::kNear},
+    // (so does one of right-to-left text, with a digit or Latin letter far off)
+    {"rightWordEmbeddings", 300, L"\u05D0 5 ", RightWords, L"", nullptr, Road::kNear},
+    {"unwrappedRightWordEmbeddings", -1, L"\u05D0 ", RightWords, L"x", nullptr, Road::kNear},
+    // (and one that pango takes its shortcut for, holding nothing else strong, no digit nor isolate)
+    {"rightWordEmbeddingsAlone", 300, L"\u05D0 ", RightWords, L"", nullptr, Road::kNear},
+    {"unwrappedRightWordEmbeddingsAlone", -1, L"\u05D0 ", RightWords, L"", nullptr, Road::kNear},
     {"unwrappedTwoIsolates", -1, L"a \u2067\u05D0\u2069 ", Latin, L"\u2066name\u2069", nullptr, Road::kNear},
     {"unwrappedFaces", -1, L"", Latin, L"", Faces, Road::kNear},
     {"unwrappedSizes", -1, L"", Latin, L"", Sizes, Road::kNear},
@@ -243,10 +254,16 @@ TEST_P(RichTextLayoutRoads, PiecesAndLettersCostWhatIsNear) {
     const LONG at = 18 + (end - 18) / 2 + t.from;
     // (the first right-to-left letter of a paragraph gives every piece its bidi marks, and makes
     // pango resolve the levels of embeddings of the other direction: all of it is laid out
-    // again, once)
-    const bool first = t.letter == L'\u05D3' && std::none_of(text.begin() + 18, text.begin() + end, [](wchar_t c) {
-                         return (c >= 0x0590 && c <= 0x08FF) || c == 0x202B || c == 0x202E || (c >= 0x2066 && c <= 0x2069);
-                       });
+    // again, once; so does the first left-to-right letter or digit of a right-to-left one that
+    // holds embeddings of its direction)
+    const bool first =
+        (t.letter == L'\u05D3' && std::none_of(text.begin() + 18, text.begin() + end, [](wchar_t c) {
+           return (c >= 0x0590 && c <= 0x08FF) || c == 0x202B || c == 0x202E || (c >= 0x2066 && c <= 0x2069);
+         })) ||
+        ((t.letter == L'q' || t.letter == L'5') && text[18] == L'\u05D0' &&
+         std::none_of(text.begin() + 18, text.begin() + end, [](wchar_t c) {
+           return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= 0x2066 && c <= 0x2069) || c == 0x202A || c == 0x202D;
+         }));
     text.insert(size_t(at), 1, t.letter);
     formats.Replace(at, at, 1, formats.CharAt(at));
     const unsigned long made = jf::TestTextLayoutPieces(), touched = jf::TestTextTouched();

@@ -1459,13 +1459,14 @@ TEST(RichTextLayoutPieces, LetterFarFromAnEmbeddingResolvesItAsOneLayout) {
 namespace {
 
 // Where a right-to-left letter, Arabic digit or isolate anywhere makes pango resolve a
-// left-to-right paragraph, a piece holding an embedding or override of its direction and none
-// of them resolves its levels too: laid out in pieces, not whole, and as one layout, in any
-// size and wherever the letter stands; and again once the letter is gone.
+// left-to-right paragraph (a left-to-right letter, a digit or an isolate a right-to-left one), a
+// piece holding an embedding or override of its direction and none of them resolves its
+// levels too: laid out in pieces, not whole, and as one layout, in any size and wherever the
+// letter stands; and again once the letter is gone.
 TEST(RichTextLayoutPieces, EmbeddingsOfTheLineDirectionResolveInPiecesAsTheParagraph) {
   Fixture f;
   struct Row {
-    const wchar_t* open;  // LRE or LRO
+    const wchar_t* open;  // LRE or LRO (RLE or RLO)
     const wchar_t* far;   // what makes pango resolve the paragraph
     bool farFirst;        // before the embeddings, or after them
     int width;
@@ -1476,12 +1477,18 @@ TEST(RichTextLayoutPieces, EmbeddingsOfTheLineDirectionResolveInPiecesAsTheParag
       {L"\u202D", L"\u05D0", false, -1, 400},  {L"\u202A", L"\u0663", true, -1, 400},
       {L"\u202A", L"\u2066x\u2069", false, -1, 200}, {L"\u202A", L"\u05D0", false, 160, 200},
       {L"\u202D", L"\u05D0", true, 160, 400},  {L"\u202A", L"\u0663", false, 90, 400},
+      {L"\u202B", L"x", false, -1, 200},       {L"\u202B", L"x", true, -1, 400},
+      {L"\u202E", L"5", false, -1, 200},       {L"\u202B", L"\u2067\u05D0\u2069", true, -1, 200},
+      {L"\u202B", L"x", false, 160, 200},      {L"\u202E", L"5", true, 90, 400},
   };
   for (const Row& row : rows) {
+    // (right-to-left words in a right-to-left paragraph)
+    const bool right = row.open[0] == 0x202B || row.open[0] == 0x202E;
+    auto word = [&](int i) { return (right ? L"\u05D1\u05D2" : L"w") + std::wstring(i % 3 + 1, right ? L'\u05D3' : L'v'); };
     std::wstring words;
-    for (int i = 0; i < 120; ++i) words += i % 6 == 2 ? row.open + (L"w" + std::to_wstring(i)) + L"\u202C " : L"w" + std::to_wstring(i) + L" ";
+    for (int i = 0; i < 120; ++i) words += i % 6 == 2 ? row.open + word(i) + L"\u202C " : word(i) + L" ";
     const std::wstring far = std::wstring(row.far) + L" ";
-    std::wstring text = L"Big " + (row.farFirst ? far + words : words + far);
+    std::wstring text = (right ? L"\u05D4\u05D5\u05D6 " : L"Big ") + (row.farFirst ? far + words : words + far);
     jf::TextFormats formats = InSerif(text, 200);
     CHARFORMAT2W big = formats.CharAt(0);
     big.yHeight = row.firstSize;
