@@ -880,9 +880,10 @@ LONG RichTextLayout::AcrossEnd(const Paragraph& p, LONG from, const Bidi& bidi, 
   // The first piece of a line holds the first letter of a script (one after its text would stand on its line).
   while (StartsLine(text_, p.start, from) && !ends(to) && NextLetter(p, from, to, false, ScriptContext())) ++to;
   if (reuse && reuse->after && reuse->after->across && to < p.length && least == 0) {
-    const std::vector<Piece>& old = reuse->after->pieces;
+    const BoxedVector<Piece>& old = reuse->after->pieces;
     const LONG was = std::max(reuse->unchanged, to - reuse->shift);
-    auto it = std::lower_bound(old.begin() + 1, old.end(), was,
+    // (those handed over already stand before it)
+    auto it = std::lower_bound(old.begin() + long(std::max<size_t>(1, old.Floor())), old.end(), was,
                                [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
     // (not past a break before it: the old piece may start a line after this piece's)
     const LONG target = it != old.end() ? it->textFrom + reuse->shift : 0;
@@ -1070,15 +1071,20 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   int madeLine = -1;
   // The line the last of `p.pieces` is on.
   auto lineOfLast = [&] {
-    auto first = std::find_if(p.pieces.rbegin(), p.pieces.rend(),
-                              [&](const Piece& piece) { return piece.lineBase != p.pieces.back().lineBase; });
-    return LineFrom(p, std::prev(first)->textFrom, p.pieces.back().lineBase, std::prev(first)->scripts);
+    const Piece& first = *std::lower_bound(p.pieces.begin(), p.pieces.end(), p.pieces.back().lineBase,
+                                           [](const Piece& piece, int line) { return piece.lineBase < line; });
+    return LineFrom(p, first.textFrom, first.lineBase, first.scripts);
   };
   // The pieces laid out from text before the change hold.
   if (reuse->before && reuse->before->across) {
-    std::vector<Piece>& old = reuse->before->pieces;
-    size_t held = 0;
-    for (; held + 1 < old.size() && old[held].textTo <= reuse->same; ++held) {
+    BoxedVector<Piece>& old = reuse->before->pieces;
+    size_t held = Unread(p, bidi, *reuse);
+    if (held > 0) {
+      const Piece& first = *std::lower_bound(old.begin(), old.begin() + long(held), old[held].lineBase,
+                                             [](const Piece& piece, int line) { return piece.lineBase < line; });
+      if (first.lineBase > 0) line = LineFrom(p, first.textFrom, first.lineBase, first.scripts);
+    }
+    for (; held + 1 < old.size() && !old.Taken(held) && !old.Taken(held + 1) && old[held].textTo <= reuse->same; ++held) {
       const Piece& piece = old[held];
       const bool continued = !StartsLine(text_, p.start, piece.textFrom);
       if (NewLine(text_, p.start, piece.textFrom) && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase, piece.scripts);
@@ -1096,7 +1102,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
       x = old[held - 1].right + old[held - 1].along;
     }
     p.pieces.reserve(old.size() + 8);  // (each moves once, those taken over after the change too)
-    for (size_t k = 0; k < held; ++k) p.pieces.push_back(std::move(old[k]));
+    for (size_t k = 0; k < held; ++k) p.pieces.Take(old, k);
     // (placed by the rules of left-to-right lines, the held stand where they stood)
     kept = reuse->before->placedRtl ? 0 : held;
     p.ascent = reuse->before->ascent, p.descent = reuse->before->descent;  // (the first line's, if held)
@@ -1153,6 +1159,27 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   }
   return PlaceAcross(p, pf, bidi, kept < p.pieces.size() ? kept : 0,
                      std::max(madeLine, kept < p.pieces.size() ? p.pieces[kept].lineBase : 0));
+}
+
+// The old pieces across before the change that are held without being read. In text with
+// nothing of right to left before the edit and after it, the checks a held piece passes read
+// only the text and formats from its line's start to the first letter or paragraph separator
+// after it: every piece that ends before the last such character ahead of the change passes
+// them now as it passed them when it was held before.
+size_t RichTextLayout::Unread(const Paragraph& p, const Bidi& bidi, const Reuse& reuse) const {
+  const BoxedVector<Piece>& old = reuse.before->pieces;
+  if (bidi.Rtl() || reuse.before->placedRtl || old.size() < 3) return 0;
+  LONG q = reuse.same - 1;
+  for (; q >= 0 && reuse.same - q <= 2 * LongestPiece(); --q) {
+    const wchar_t c = text_[size_t(p.start + q)];
+    if (ParagraphBreak(c) || g_unichar_get_script(gunichar(c)) > G_UNICODE_SCRIPT_INHERITED) break;
+  }
+  if (q < 0 || reuse.same - q > 2 * LongestPiece()) return 0;
+  size_t unread = size_t(std::upper_bound(old.begin(), old.end() - 1, q,
+                                          [](LONG cp, const Piece& piece) { return cp < piece.textTo; }) -
+                         old.begin());
+  // (one handed over to another paragraph already is not, nor one after it)
+  return old.AnyTaken(0, unread + 1) ? 0 : unread;
 }
 
 // How far pango indents the line of pieces across that starts at `from`, pango units: by a
@@ -1264,15 +1291,17 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
                                       const ScriptContext& before, int64_t x, const AcrossLine& line, int* tab,
                                       ScriptContext* after, LONG* afterAt) const {
   if (!reuse->after || !reuse->after->across || at == 0) return 0;
-  std::vector<Piece>& old = reuse->after->pieces;
+  BoxedVector<Piece>& old = reuse->after->pieces;
   const LONG was = at - reuse->shift;
-  auto it = std::lower_bound(old.begin(), old.end(), was, [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
+  // (those handed over already stand before it)
+  auto it = std::lower_bound(old.begin() + long(old.Floor()), old.end(), was,
+                             [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
   const bool continued = !StartsLine(text_, p.start, at);
   // A bracket opened before and left open (a letter typed, say) changes the script state of all
   // the text after it, but not the scripts of a piece that closes no bracket: that piece is
   // taken over alone, keeping the state it now starts in.
   const bool same = it != old.end() && it->scripts.SameState(before);
-  if (it == old.begin() || it == old.end() || it->textFrom != was || was < reuse->unchanged || !it->layout ||
+  if (it == old.begin() || it == old.end() || it->textFrom != was || was < reuse->unchanged ||
       !(same || (!it->closes && it->scripts.SameRun(before))) ||
       g_unichar_get_script(gunichar(it->next)) !=
           g_unichar_get_script(gunichar(NextLetter(p, at, it->textTo + reuse->shift, continued, before))))
@@ -1290,13 +1319,19 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
     if (*tab == 0) *tab = std::max(1, TabWidth(piece.layout->Get()));
     return move % *tab != 0;
   };
-  auto stop = std::find_if(it, old.end(), [&](const Piece& piece) {
+  // (in text with nothing of right to left, before the edit and after it, only the line it
+  // moves along may stop them)
+  const auto last = !bidi.Rtl() && !reuse->after->placedRtl
+                        ? std::lower_bound(it, old.end(), first + 1, [](const Piece& piece, int l) { return piece.lineBase < l; })
+                        : old.end();
+  auto stop = std::find_if(it, last, [&](const Piece& piece) {
     const LONG from = piece.textFrom + reuse->shift, to = piece.textTo + reuse->shift;
     return (piece.lineBase == first && (moved(piece) || !Apart(p, bidi, line, from) || piece.named != Named(p, bidi, line, from))) ||
            !PathHeld(piece, *reuse->after, p) ||
            piece.context != bidi.Context(from, to, !StartsLine(text_, p.start, from), to == p.length) ||
            (!bidi.LevelsKept(from, to) && !LevelsAlike(piece, bidi, reuse->shift));
   });
+  if (stop == last) stop = old.end();
   if (!same && stop != it) stop = it + 1;
   const size_t taken = size_t(stop - it);
   // (the state after those taken alike is the next one's: the text from the first on is the same)
@@ -1304,7 +1339,7 @@ size_t RichTextLayout::TakeOverAcross(Paragraph& p, const Bidi& bidi, Reuse* reu
   p.pieces.reserve(p.pieces.size() + taken);  // (each moves once)
   if (!same && taken > 0) it->scripts = before;
   for (; it != stop; ++it) {
-    p.pieces.push_back(std::move(*it));
+    p.pieces.Take(old, size_t(it - old.begin()));
     Piece& moved = p.pieces.back();
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += reuse->shift;
     if (moved.lineBase == first) moved.along += move;
@@ -1360,7 +1395,7 @@ struct RichTextLayout::Piecing : Progress {
   const PARAFORMAT2& pf;
   const Bidi& bidi;
   Reuse* reuse;
-  std::vector<Piece>* after = nullptr;  // the old pieces after the change, when there are some to take over
+  BoxedVector<Piece>* after = nullptr;  // the old pieces after the change, when there are some to take over
   size_t alikeFrom = 0;  // the first of them from which on each still gives its letters the paragraph's levels
 };
 
@@ -1501,17 +1536,17 @@ bool RichTextLayout::LevelsAlike(const Piece& piece, const Bidi& bidi, LONG shif
 // still take the levels the paragraph now gives them (`shift` on).
 size_t RichTextLayout::AlikeFrom(const Piecing& s) {
   if (!s.after) return 0;
-  const std::vector<Piece>& after = *s.after;
+  const BoxedVector<Piece>& after = *s.after;
   // (a letter that changes the way pango resolves the paragraph changes every piece holding an embedding)
   size_t held = 0;
   if (s.reuse->after->paired != s.p.paired)
-    for (size_t j = after.size(); j-- > 1 && held == 0;)
+    for (size_t j = after.size(); j-- > 1 && held == 0 && !after.Taken(j);)  // (none before one handed over is)
       if (!PathHeld(after[j], *s.reuse->after, s.p)) held = j + 1;
   if (!s.bidi.Checked()) return held;
   const LONG shift = s.reuse->shift;
   for (size_t j = after.size(); j-- > 1;) {
+    if (after.Taken(j) || after[j].textFrom < s.reuse->unchanged) return std::max(held, j + 1);  // (none before the change meets)
     const Piece& o = after[j];
-    if (!o.layout || o.textFrom < s.reuse->unchanged) return std::max(held, j + 1);  // (none before the change meets)
     if (!s.bidi.LevelsKept(o.textFrom + shift, o.textTo + shift) && !LevelsAlike(o, s.bidi, shift)) return std::max(held, j + 1);
   }
   return std::max<size_t>(held, 1);
@@ -1635,21 +1670,21 @@ bool RichTextLayout::SameStart(const Piecing& s, const Piece& piece, LONG shift,
 // they keep.
 void RichTextLayout::TakeOverBefore(Piecing& s) const {
   if (!s.reuse->before) return;
-  std::vector<Piece>& old = s.reuse->before->pieces;
+  BoxedVector<Piece>& old = s.reuse->before->pieces;
   size_t held = 0;
-  while (held + 1 < old.size() && old[held].layout && old[held + 1].layout &&
+  while (held + 1 < old.size() && !old.Taken(held) && !old.Taken(held + 1) &&
          old[held].textTo < s.reuse->same && PathHeld(old[held], *s.reuse->before, s.p) &&
          SameStart(s, old[held], 0, held > 0, old[held].scripts) &&
          (s.bidi.LevelsKept(old[held].textFrom, old[held].textTo) || LevelsAlike(old[held], s.bidi)))
     ++held;
-  for (size_t k = 0; k < held; ++k) s.p.pieces.push_back(std::move(old[k]));
+  for (size_t k = 0; k < held; ++k) s.p.pieces.Take(old, k);
   if (held == 0) return;
   s.from = old[held].textFrom;
   s.scripts = old[held].scripts;  // of the same text before it
   s.scriptsAt = s.from;
   if (old[held].stale) {
     // Followed from the last piece whose state is the text's, each held one after it put right.
-    Piece* const first = &s.p.pieces[s.p.pieces.size() - held];
+    auto first = s.p.pieces.begin() + long(s.p.pieces.size() - held);
     size_t k = held;
     while (k > 0 && first[k - 1].stale) --k;
     ScriptContext ahead = k > 0 ? first[k - 1].scripts : ScriptContext();
@@ -1676,7 +1711,8 @@ void RichTextLayout::TakeOverBefore(Piecing& s) const {
 // The first old piece after the change that starts at `at` here or later.
 size_t RichTextLayout::FirstAfter(const Piecing& s, LONG at) {
   const LONG old = std::max(s.reuse->unchanged, at - s.reuse->shift);
-  auto it = std::lower_bound(s.after->begin() + 1, s.after->end(), old,
+  // (those handed over already stand before it)
+  auto it = std::lower_bound(s.after->begin() + long(std::max<size_t>(1, s.after->Floor())), s.after->end(), old,
                              [](const Piece& piece, LONG cp) { return piece.textFrom < cp; });
   return size_t(it - s.after->begin());
 }
@@ -1688,7 +1724,7 @@ LONG RichTextLayout::PieceEnd(const Piecing& s, bool first) const {
   // where the lines meet the old ones again, this piece then holds that one's first line.
   if (s.after && s.aim) {
     const size_t j = FirstAfter(s, first ? 1 : s.kept);
-    if (j < s.after->size()) {
+    if (j < s.after->size() && !s.after->Taken(j - 1)) {
       const LONG target = (*s.after)[j - 1].textTo + s.reuse->shift;
       if (target > s.from && target - s.from <= 2 * LongestPiece()) to = std::min(s.p.length, target);
     }
@@ -1860,8 +1896,8 @@ size_t RichTextLayout::Meet(const Piecing& s, Piece& piece, const std::vector<LO
   for (int k = std::max(1, piece.firstLine); s.after && k + 1 < count && (last || starts[size_t(k) + 1] < piece.textTo);
        ++k) {
     const size_t j = FirstAfter(s, starts[size_t(k)]);
-    if (j >= s.after->size() || j < s.alikeFrom || (*s.after)[j].textFrom + s.reuse->shift != starts[size_t(k)] ||
-        (*s.after)[j].from + s.reuse->shift != starts[size_t(k) + 1] || !(*s.after)[j].layout)
+    if (j >= s.after->size() || j < s.alikeFrom || s.after->Taken(j) ||
+        (*s.after)[j].textFrom + s.reuse->shift != starts[size_t(k)] || (*s.after)[j].from + s.reuse->shift != starts[size_t(k) + 1])
       continue;
     const ScriptContext before = ScriptsBefore(s, starts[size_t(k)]);
     if (SameStart(s, (*s.after)[j], s.reuse->shift, true, before) && SummedAlike(piece, k, (*s.after)[j]) &&
@@ -1912,15 +1948,15 @@ void RichTextLayout::Lower(const Paragraph& p, Piece& piece, int64_t baseline, i
 
 // The old pieces from `meet` on, moved to where the last piece puts them.
 void RichTextLayout::TakeOverAfter(Piecing& s, size_t meet, bool stale) const {
-  std::vector<Piece>& after = *s.after;
+  BoxedVector<Piece>& after = *s.after;
   const int64_t down = s.keptTop - (after[meet].dy + LineTop(after[meet].layout->Get(), 1));
   // Where points start to hit them, as long as the lines before them may reach further down
   // than they did.
   bool other = true;
-  std::vector<Piece>& pieces = s.p.pieces;
+  BoxedVector<Piece>& pieces = s.p.pieces;
   pieces.reserve(pieces.size() + after.size() - meet);  // (each moves once)
   for (size_t j = meet; j < after.size(); ++j) {
-    pieces.push_back(std::move(after[j]));
+    pieces.Take(after, j);
     Piece& moved = pieces.back();
     for (LONG* cp : {&moved.textFrom, &moved.from, &moved.to, &moved.textTo}) *cp += s.reuse->shift;
     moved.dy += down;

@@ -24,6 +24,7 @@
 
 #include "platform/src/controls/ScriptContext.h"
 #include "platform/src/controls/TextFormats.h"
+#include "platform/src/internal/BoxedVector.h"
 
 namespace jf {
 
@@ -155,7 +156,7 @@ class RichTextLayout {
     std::vector<int> bytes;  // byte offset of each character from textFrom on, and of the end
   };
   struct Paragraph {
-    std::vector<Piece> pieces;
+    BoxedVector<Piece> pieces;  // (an edit hands them over to the new layout)
     std::string key;   // what it shows, for reuse (made when first asked for)
     std::string look;  // its paragraph format's part of the key
     LONG start = 0;
@@ -284,6 +285,7 @@ class RichTextLayout {
   bool Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) const;
   bool Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const;
   bool LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
+  size_t Unread(const Paragraph& p, const Bidi& bidi, const Reuse& reuse) const;
   // A line of pieces across: where it starts, the script of its first run, its place in its paragraph.
   struct AcrossLine {
     LONG from;

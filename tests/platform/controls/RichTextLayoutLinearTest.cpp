@@ -298,6 +298,75 @@ INSTANTIATE_TEST_SUITE_P(Roads, RichTextLayoutRoads, ::testing::ValuesIn(kRoads)
 
 }  // namespace
 
+// Edits of unwrapped left-to-right lines, one after the other, each laid out with the layout
+// before it: the pieces before an edit are held unread where nothing they read changed, so
+// each edit falls where what a piece reads reaches furthest: a run of neutrals that takes the
+// script of the first letter after it, a line
+// whose script is that of its first letter, a line starting in Latin that goes on in
+// ideographs, faces. Each result is the layout made afresh.
+TEST(RichTextLayoutAcross, EditsBehindHeldPiecesStandAsMadeAfresh) {
+  struct Edit {
+    LONG at;  // from the paragraph's start (negative: from its end)
+    LONG removed;
+    const wchar_t* inserted;
+  };
+  auto words = [](int n, const wchar_t* gap, auto word) {
+    std::wstring text;
+    for (int i = 0; i < n; ++i) text += word(i) + gap;
+    return text;
+  };
+  auto digits = [](int i) { return std::to_wstring(10 + i % 90); };
+  auto latin = [](int i) { return L"w" + std::to_wstring(i); };
+  auto chinese = [](int i) { return std::wstring(i % 2 ? L"\u4E0B\u8F7D" : L"\u4E2D\u6587"); };
+  const std::wstring numbers = words(60, L" ", digits);  // 180 characters
+  const struct {
+    const char* name;
+    std::wstring paragraph;
+    bool faces;
+    std::vector<Edit> edits;
+  } kCases[] = {
+      // (the neutrals before the first letter take its script, however far)
+      {"neutralStart", numbers + numbers + words(300, L" ", latin), false,
+       {{330, 0, L"\u03B1"}, {200, 0, L"\u4E2D"}, {361, 1, L""}, {120, 0, L"q"}, {2, 0, L"\x000B"}}},
+      // (a line of digits stands on the baseline of its first letter's script)
+      {"digitLines", words(200, L" ", chinese) + L"\x000B" + numbers + L"\u4E2D " + words(200, L" ", latin) + L"\x000B" +
+                         numbers + L"x " + words(200, L" ", latin),
+       false, {{790, 0, L"q"}, {788, 0, L"\u4E2D"}, {-1208, 0, L"\u4E0B"}, {-1380, 1, L""}, {600, 0, L"5"}}},
+      {"latinThenChinese", L"a " + words(600, L"", chinese) + words(200, L" ", latin), true,
+       {{1300, 0, L"q"}, {800, 0, L"x"}, {801, 1, L"12"}, {2, 0, L"\u4E0B"}, {-10, 0, L" "}}},
+  };
+  LOGFONTW lf = {};
+  lf.lfHeight = -13;
+  wcscpy(lf.lfFaceName, L"Tahoma");
+  jf::FontObject font(lf);
+  RichTextLayout::Options options;
+  for (const auto& c : kCases) {
+    std::wstring text = L"a short paragraph\r" + c.paragraph;
+    jf::TextFormats formats;
+    formats.Reset(LONG(text.size()));
+    PARAFORMAT2 pf = formats.DefaultPara();
+    if (c.faces) Faces(formats, pf, LONG(text.size()));
+    jf::TestSetTextLayoutPiece(kPiece);
+    auto layout = std::make_unique<RichTextLayout>(text, formats, &font, options);
+    Seen(*layout, LONG(text.size()));
+    EXPECT_LE(jf::TestTextLayoutLongestPiece(), LONG(c.paragraph.size()) / 2) << c.name;  // (in pieces)
+    for (const Edit& e : c.edits) {
+      const LONG at = 18 + (e.at >= 0 ? e.at : LONG(text.size()) - 18 + e.at);
+      const LONG n = LONG(wcslen(e.inserted));
+      text.replace(size_t(at), size_t(e.removed), e.inserted);
+      formats.Replace(at, at + e.removed, n, formats.CharAt(at));
+      jf::TestSetTextLayoutPiece(kPiece);
+      layout = std::make_unique<RichTextLayout>(*layout, RichTextLayout::Edit{at, at + e.removed, at + n}, text, formats,
+                                                options);
+      const std::vector<long> seen = Seen(*layout, LONG(text.size()));
+      jf::TestSetTextLayoutPiece(1 << 28);
+      EXPECT_EQ(seen, Seen(RichTextLayout(text, formats, &font, options), LONG(text.size())))
+          << c.name << " at " << e.at;
+    }
+  }
+  jf::TestSetTextLayoutPiece(0);
+}
+
 namespace {
 
 // A wrapped paragraph of words of many lengths (a letter typed pushes words on for a few lines
