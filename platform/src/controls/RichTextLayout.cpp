@@ -1572,8 +1572,9 @@ void RichTextLayout::Stash(Piecing& s) const {
 }
 
 // Lays out more of the open paragraph: `pieces` more, or until its lines reach `y` pixels
-// down; once it is done, measures it and stacks the paragraphs again.
-void RichTextLayout::Resume(int pieces, int y) const {
+// down, or until they hold the place before `cp`; once it is done, measures it and stacks the
+// paragraphs again.
+void RichTextLayout::Resume(int pieces, int y, LONG cp) const {
   if (!open_) return;
   Open& o = *open_;
   Paragraph& p = paragraphs_[o.paragraph];
@@ -1582,7 +1583,8 @@ void RichTextLayout::Resume(int pieces, int y) const {
   s.after = o.reuse.after && o.old.pieces.size() > 1 ? &o.old.pieces : nullptr;
   s.alikeFrom = AlikeFrom(s);
   Pieced pieced = Pieced::kOpen;
-  while (pieced == Pieced::kOpen && pieces > 0 && p.y + p.pieces.back().below / PANGO_SCALE < y) {
+  while (pieced == Pieced::kOpen && pieces > 0 && p.y + p.pieces.back().below / PANGO_SCALE < y &&
+         p.start + p.pieces.back().to <= cp) {
     pieced = PieceOn(s, 1);
     --pieces;
   }
@@ -1598,6 +1600,15 @@ void RichTextLayout::Resume(int pieces, int y) const {
   open_.reset();
   Measure(p, pf);
   Stack();
+}
+
+// The open paragraph laid out as far as the place before `cp`, where it holds it (a caret
+// placed far on reads no more); everything, elsewhere.
+void RichTextLayout::LayOutTo(LONG cp) const {
+  if (Before(cp)) return;
+  const Paragraph& p = paragraphs_[open_->paragraph];
+  if (cp < p.start + p.length) Resume(INT_MAX, INT_MAX, cp);
+  else Finish();
 }
 
 // Whether the place before `cp` is laid out (everything is once done).

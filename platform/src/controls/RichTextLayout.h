@@ -256,7 +256,8 @@ class RichTextLayout {
   Pieced PieceOn(Piecing& s, int pieces) const;
   void Stash(Piecing& s) const;
   void GiveUpRest();  // of the open paragraph, which a layout made of this one takes over
-  void Resume(int pieces, int y) const;
+  void Resume(int pieces, int y, LONG cp = INT32_MAX) const;
+  void LayOutTo(LONG cp) const;
   void Stack() const;
   bool Before(LONG cp) const;
   bool Hits(int y) const;

@@ -66,7 +66,7 @@ int RichTextLayout::Baseline() const {
 
 RECT RichTextLayout::CaretAt(LONG cp) const {
   // Before the open paragraph's rest, what is laid out answers.
-  if (!Before(cp)) Finish();
+  LayOutTo(cp);
   const Paragraph& p = paragraphs_[ParagraphOf(cp)];
   const LONG at = std::clamp<LONG>(cp - p.start, 0, p.length);
   // The end of a right-to-left line laid out across (before its paragraph separator) stands at
@@ -165,7 +165,7 @@ LONG RichTextLayout::CharAt(int x, int y) const {
 }
 
 int RichTextLayout::LineOf(LONG cp) const {
-  if (!Before(cp)) Finish();
+  LayOutTo(cp);
   const Paragraph& p = paragraphs_[ParagraphOf(cp)];
   const LONG at = std::clamp<LONG>(cp - p.start, 0, p.length);
   const Piece& piece = p.pieces[PieceOf(p, at)];

@@ -101,6 +101,14 @@ void Tight(jf::TextFormats&, PARAFORMAT2& pf, LONG) { pf.bLineSpacingRule = 4, p
 void Justified(jf::TextFormats&, PARAFORMAT2& pf, LONG) { pf.wAlignment = PFA_JUSTIFY; }
 void Hanging(jf::TextFormats&, PARAFORMAT2& pf, LONG) { pf.dxStartIndent = 720, pf.dxOffset = -360; }
 
+// The font every paragraph here is laid out in.
+LOGFONTW Tahoma() {
+  LOGFONTW lf = {};
+  lf.lfHeight = -13;
+  wcscpy(lf.lfFaceName, L"Tahoma");
+  return lf;
+}
+
 constexpr wchar_t kRtl[] = L"\u05D0 ";
 
 const Road kRoads[] = {
@@ -228,10 +236,7 @@ TEST_P(RichTextLayoutRoads, PiecesAndLettersCostWhatIsNear) {
   PARAFORMAT2 pf = formats.DefaultPara();
   if (road.format) road.format(formats, pf, end);
   formats.SetPara(end, pf);
-  LOGFONTW lf = {};
-  lf.lfHeight = -13;
-  wcscpy(lf.lfFaceName, L"Tahoma");
-  jf::FontObject font(lf);
+  jf::FontObject font(Tahoma());
   RichTextLayout::Options options;
   options.wrapWidth = road.width;
   jf::TestSetTextLayoutPiece(1 << 28);
@@ -335,10 +340,7 @@ TEST(RichTextLayoutAcross, EditsBehindHeldPiecesStandAsMadeAfresh) {
       {"latinThenChinese", L"a " + words(600, L"", chinese) + words(200, L" ", latin), true,
        {{1300, 0, L"q"}, {800, 0, L"x"}, {801, 1, L"12"}, {2, 0, L"\u4E0B"}, {-10, 0, L" "}}},
   };
-  LOGFONTW lf = {};
-  lf.lfHeight = -13;
-  wcscpy(lf.lfFaceName, L"Tahoma");
-  jf::FontObject font(lf);
+  jf::FontObject font(Tahoma());
   RichTextLayout::Options options;
   for (const auto& c : kCases) {
     std::wstring text = L"a short paragraph\r" + c.paragraph;
@@ -386,10 +388,7 @@ std::wstring VariedWords(bool closing) {
 // the scripts only of the brackets that close it: the lines after it are taken over where none
 // does, and what a later edit follows the state from is put right first.
 TEST(RichTextLayoutScripts, BracketLeftOpenLaysOutWhatIsNear) {
-  LOGFONTW lf = {};
-  lf.lfHeight = -13;
-  wcscpy(lf.lfFaceName, L"Tahoma");
-  jf::FontObject font(lf);
+  jf::FontObject font(Tahoma());
   RichTextLayout::Options options;
   options.wrapWidth = 300;
   for (bool closing : {false, true}) {
@@ -420,6 +419,41 @@ TEST(RichTextLayoutScripts, BracketLeftOpenLaysOutWhatIsNear) {
         EXPECT_LE(pieces, 10u) << "letter " << int(t.letter);
       }
     }
+  }
+  jf::TestSetTextLayoutPiece(0);
+}
+
+// A caret placed far on in a paragraph an edit left open (a letter typed into one long word
+// moves every line after it) lays it out as far as the caret, not to its end, and stands where
+// it stands in the layout made afresh, on the same line.
+TEST(RichTextLayoutOpen, CaretFarOnLaysOutUpToIt) {
+  jf::FontObject font(Tahoma());
+  RichTextLayout::Options options;
+  options.wrapWidth = 300;
+  std::wstring text = L"a short paragraph\r" + std::wstring(30000, L'x') + L"\rthe last one";
+  jf::TextFormats formats;
+  formats.Reset(LONG(text.size()));
+  jf::TestSetTextLayoutPiece(256);
+  auto layout = std::make_unique<RichTextLayout>(text, formats, &font, options);
+  layout->Finish();
+  const LONG at = 1000;
+  text.insert(size_t(at), 1, L'q');
+  formats.Replace(at, at, 1, formats.CharAt(at));
+  layout = std::make_unique<RichTextLayout>(*layout, RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
+  ASSERT_FALSE(layout->Done());
+  jf::TestSetTextLayoutPiece(1 << 28);
+  const RichTextLayout fresh(text, formats, &font, options);
+  jf::TestSetTextLayoutPiece(256);
+  for (LONG cp : {at + 3000, at + 9000}) {
+    const unsigned long made = jf::TestTextLayoutPieces();
+    const RECT caret = layout->CaretAt(cp);
+    const int line = layout->LineOf(cp);
+    EXPECT_FALSE(layout->Done()) << cp;
+    EXPECT_LE(jf::TestTextLayoutPieces() - made, 60u) << cp;  // (the rest is 110 pieces and more)
+    const RECT want = fresh.CaretAt(cp);
+    EXPECT_EQ(std::vector<LONG>({caret.left, caret.top, caret.bottom, line}),
+              std::vector<LONG>({want.left, want.top, want.bottom, fresh.LineOf(cp)}))
+        << cp;
   }
   jf::TestSetTextLayoutPiece(0);
 }
