@@ -1611,6 +1611,13 @@ void RichTextLayout::LayOutTo(LONG cp) const {
   else Finish();
 }
 
+// The open paragraph laid out as far as points at `y` pixels down hit what is laid out (a
+// point further on reads no more than it needs); everything, for a point past it.
+void RichTextLayout::LayOutToY(int y) const {
+  for (int more = 0; !Hits(y); more = std::min(2 * more + 64, INT_MAX / 4))
+    Resume(INT_MAX, y > INT_MAX - more ? INT_MAX : y + more);
+}
+
 // Whether the place before `cp` is laid out (everything is once done).
 bool RichTextLayout::Before(LONG cp) const {
   if (!open_) return true;

@@ -258,6 +258,7 @@ class RichTextLayout {
   void GiveUpRest();  // of the open paragraph, which a layout made of this one takes over
   void Resume(int pieces, int y, LONG cp = INT32_MAX) const;
   void LayOutTo(LONG cp) const;
+  void LayOutToY(int y) const;
   void Stack() const;
   bool Before(LONG cp) const;
   bool Hits(int y) const;

@@ -144,8 +144,9 @@ RichTextLayout::Hit RichTextLayout::HitAt(const Paragraph& p, int64_t x, int64_t
 }
 
 LONG RichTextLayout::CpAt(int x, int y) const {
-  if (!Hits(y)) Finish();
-  auto next = std::upper_bound(paragraphs_.begin() + 1, paragraphs_.end(), y,
+  LayOutToY(y);
+  // (the paragraphs after an open one are not yet stacked under its rest)
+  auto next = std::upper_bound(paragraphs_.begin() + 1, paragraphs_.begin() + long(LaidOut()), y,
                                [](int at, const Paragraph& p) { return at < p.y; });
   const Paragraph& p = *(next - 1);
   const int64_t ly = std::clamp<int64_t>((int64_t(y) - p.y) * PANGO_SCALE, 0,
@@ -155,8 +156,9 @@ LONG RichTextLayout::CpAt(int x, int y) const {
 }
 
 LONG RichTextLayout::CharAt(int x, int y) const {
-  Finish();
-  for (const Paragraph& p : paragraphs_) {
+  LayOutToY(y);
+  for (size_t i = 0; i < LaidOut(); ++i) {
+    const Paragraph& p = paragraphs_[i];
     if (y < p.y || y >= p.y + p.height) continue;
     const Hit hit = HitAt(p, (int64_t(x) - p.x) * PANGO_SCALE, (int64_t(y) - p.y) * PANGO_SCALE);
     return hit.inside && hit.cp < p.start + p.length ? hit.cp : -1;

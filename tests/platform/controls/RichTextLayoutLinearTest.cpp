@@ -423,37 +423,63 @@ TEST(RichTextLayoutScripts, BracketLeftOpenLaysOutWhatIsNear) {
   jf::TestSetTextLayoutPiece(0);
 }
 
-// A caret placed far on in a paragraph an edit left open (a letter typed into one long word
-// moves every line after it) lays it out as far as the caret, not to its end, and stands where
-// it stands in the layout made afresh, on the same line.
-TEST(RichTextLayoutOpen, CaretFarOnLaysOutUpToIt) {
-  jf::FontObject font(Tahoma());
+// One word of 30,000 letters between two short paragraphs, laid out in pieces, then a letter
+// typed at its 1,000th, which moves every line after it: the layout the edit leaves open, and
+// the one made afresh.
+struct OpenWord {
+  OpenWord() {
+    options.wrapWidth = 300;
+    formats.Reset(LONG(text.size()));
+    jf::TestSetTextLayoutPiece(256);
+    layout = std::make_unique<RichTextLayout>(text, formats, &font, options);
+    layout->Finish();
+    text.insert(size_t(at), 1, L'q');
+    formats.Replace(at, at, 1, formats.CharAt(at));
+    layout = std::make_unique<RichTextLayout>(*layout, RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
+    jf::TestSetTextLayoutPiece(1 << 28);
+    fresh = std::make_unique<RichTextLayout>(text, formats, &font, options);
+    jf::TestSetTextLayoutPiece(256);
+  }
+  ~OpenWord() { jf::TestSetTextLayoutPiece(0); }
+  jf::FontObject font{Tahoma()};
   RichTextLayout::Options options;
-  options.wrapWidth = 300;
-  std::wstring text = L"a short paragraph\r" + std::wstring(30000, L'x') + L"\rthe last one";
-  jf::TextFormats formats;
-  formats.Reset(LONG(text.size()));
-  jf::TestSetTextLayoutPiece(256);
-  auto layout = std::make_unique<RichTextLayout>(text, formats, &font, options);
-  layout->Finish();
   const LONG at = 1000;
-  text.insert(size_t(at), 1, L'q');
-  formats.Replace(at, at, 1, formats.CharAt(at));
-  layout = std::make_unique<RichTextLayout>(*layout, RichTextLayout::Edit{at, at, at + 1}, text, formats, options);
-  ASSERT_FALSE(layout->Done());
-  jf::TestSetTextLayoutPiece(1 << 28);
-  const RichTextLayout fresh(text, formats, &font, options);
-  jf::TestSetTextLayoutPiece(256);
-  for (LONG cp : {at + 3000, at + 9000}) {
+  std::wstring text = L"a short paragraph\r" + std::wstring(30000, L'x') + L"\rthe last one\rand one more";
+  jf::TextFormats formats;
+  std::unique_ptr<RichTextLayout> layout, fresh;
+};
+
+// A caret placed far on in the paragraph an edit left open lays it out as far as the caret,
+// not to its end, and stands where it stands in the layout made afresh, on the same line.
+TEST(RichTextLayoutOpen, CaretFarOnLaysOutUpToIt) {
+  OpenWord w;
+  ASSERT_FALSE(w.layout->Done());
+  for (LONG cp : {w.at + 3000, w.at + 9000}) {
     const unsigned long made = jf::TestTextLayoutPieces();
-    const RECT caret = layout->CaretAt(cp);
-    const int line = layout->LineOf(cp);
-    EXPECT_FALSE(layout->Done()) << cp;
+    const RECT caret = w.layout->CaretAt(cp);
+    const int line = w.layout->LineOf(cp);
+    EXPECT_FALSE(w.layout->Done()) << cp;
     EXPECT_LE(jf::TestTextLayoutPieces() - made, 60u) << cp;  // (the rest is 110 pieces and more)
-    const RECT want = fresh.CaretAt(cp);
+    const RECT want = w.fresh->CaretAt(cp);
     EXPECT_EQ(std::vector<LONG>({caret.left, caret.top, caret.bottom, line}),
-              std::vector<LONG>({want.left, want.top, want.bottom, fresh.LineOf(cp)}))
+              std::vector<LONG>({want.left, want.top, want.bottom, w.fresh->LineOf(cp)}))
         << cp;
   }
-  jf::TestSetTextLayoutPiece(0);
+}
+
+// Points in what the paragraph an edit left open has laid out since (as far as a view drawn,
+// or a point asked for, reached) hit the characters the layout made afresh puts there; the
+// paragraphs after it, not yet stacked under its rest, hit none of them.
+TEST(RichTextLayoutOpen, PointsInWhatIsLaidOutSinceHitItsCharacters) {
+  OpenWord w;
+  const int reached = w.layout->Reach(3000);  // (as a view that tall is drawn)
+  ASSERT_FALSE(w.layout->Done());
+  std::vector<LONG> seen, want;
+  for (int y = reached - 900; y < reached + 600; y += 37)
+    for (int x : {3, 150, 290}) {
+      seen.insert(seen.end(), {w.layout->CpAt(x, y), w.layout->CharAt(x, y)});
+      want.insert(want.end(), {w.fresh->CpAt(x, y), w.fresh->CharAt(x, y)});
+    }
+  EXPECT_EQ(seen, want);
+  EXPECT_FALSE(w.layout->Done());  // (a point asked for lays out as far as it)
 }
