@@ -124,18 +124,18 @@ std::vector<POINT> Points(const std::vector<long>& seen, unsigned salt) {
   return some;
 }
 
-// The place and the character each point hits, in the points' order; without `chars`, the
-// place alone (asking for the character lays out the whole text).
-std::vector<long> Hits(const jf::RichTextLayout& layout, const std::vector<POINT>& points, bool chars) {
+// The place and the character each point hits, in the points' order (asked of an open layout,
+// each lays it out only as far as the point).
+std::vector<long> Hits(const jf::RichTextLayout& layout, const std::vector<POINT>& points) {
   std::vector<long> seen;
   for (const POINT& pt : points)
-    seen.insert(seen.end(), {long(layout.CpAt(pt.x, pt.y)), chars ? long(layout.CharAt(pt.x, pt.y)) : 0});
+    seen.insert(seen.end(), {long(layout.CpAt(pt.x, pt.y)), long(layout.CharAt(pt.x, pt.y))});
   return seen;
 }
 
 void CompareHits(const char* what, const jf::RichTextLayout& layout, const jf::RichTextLayout& expected,
-                 const std::vector<POINT>& points, const std::wstring& text, bool chars = true) {
-  const std::vector<long> a = Hits(layout, points, chars), b = Hits(expected, points, chars);
+                 const std::vector<POINT>& points, const std::wstring& text) {
+  const std::vector<long> a = Hits(layout, points), b = Hits(expected, points);
   for (size_t i = 0; i < a.size(); i += 2) {
     if (a[i] == b[i] && a[i + 1] == b[i + 1]) continue;
     fprintf(stderr, "%s: point %ld,%ld hits %ld (character %ld) against %ld (character %ld)\n", what,
@@ -319,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<long> b = Lines(fresh, LONG(text.size()));
     const std::vector<POINT> spots = Points(b, salt);
     // Points from the top down, hit before the rest is laid out as far as it is laid out.
-    CompareHits("edit, open", edited, fresh, spots, text, false);
+    CompareHits("edit, open", edited, fresh, spots, text);
     std::vector<long> a = Lines(edited, LONG(text.size()));
     a.insert(a.end(), early.begin(), early.end());
     const std::vector<long> typed = Typed(fresh, at + 1);
