@@ -324,8 +324,12 @@ bool TakeWakeUps(Connection& c, int wakeFd, int timeoutMs) {
   pollfd wake = {wakeFd, POLLIN, 0};
   if (timeoutMs == 0 && (poll(&wake, 1, 0) <= 0 || (wake.revents & POLLIN) == 0)) return false;
   char bytes[16];
-  c.nudged = false;  // before the queue is read, so that a later nudge writes again
   ssize_t n = read(wakeFd, bytes, sizeof(bytes));
+  // After the read, which may take the byte of a nudge made meanwhile too: a flag left set with
+  // no byte in the pipe would keep every later nudge from writing, and the reader asleep with
+  // events queued. The reader looks at the queue before it sleeps again, so a nudge whose byte
+  // this read took loses nothing.
+  c.nudged = false;
   return n > 0 && memchr(bytes, 'q', size_t(n)) != nullptr;
 }
 
