@@ -1168,18 +1168,17 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
 // them now as it passed them when it was held before.
 size_t RichTextLayout::Unread(const Paragraph& p, const Bidi& bidi, const Reuse& reuse) const {
   const BoxedVector<Piece>& old = reuse.before->pieces;
-  if (bidi.Rtl() || reuse.before->placedRtl || old.size() < 3) return 0;
+  // (none where another paragraph took some already: those are not there to be searched)
+  if (bidi.Rtl() || reuse.before->placedRtl || old.size() < 3 || old.AnyTaken(0, old.size())) return 0;
   LONG q = reuse.same - 1;
   for (; q >= 0 && reuse.same - q <= 2 * LongestPiece(); --q) {
     const wchar_t c = text_[size_t(p.start + q)];
     if (ParagraphBreak(c) || g_unichar_get_script(gunichar(c)) > G_UNICODE_SCRIPT_INHERITED) break;
   }
   if (q < 0 || reuse.same - q > 2 * LongestPiece()) return 0;
-  size_t unread = size_t(std::upper_bound(old.begin(), old.end() - 1, q,
-                                          [](LONG cp, const Piece& piece) { return cp < piece.textTo; }) -
-                         old.begin());
-  // (one handed over to another paragraph already is not, nor one after it)
-  return old.AnyTaken(0, unread + 1) ? 0 : unread;
+  return size_t(std::upper_bound(old.begin(), old.end() - 1, q,
+                                 [](LONG cp, const Piece& piece) { return cp < piece.textTo; }) -
+                old.begin());
 }
 
 // How far pango indents the line of pieces across that starts at `from`, pango units: by a
