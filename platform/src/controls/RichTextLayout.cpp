@@ -1078,24 +1078,7 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   // The pieces laid out from text before the change hold.
   if (reuse->before && reuse->before->across) {
     BoxedVector<Piece>& old = reuse->before->pieces;
-    size_t held = Unread(p, bidi, *reuse);
-    if (held > 0) {
-      const Piece& first = *std::lower_bound(old.begin(), old.begin() + long(held), old[held].lineBase,
-                                             [](const Piece& piece, int line) { return piece.lineBase < line; });
-      if (first.lineBase > 0) line = LineFrom(p, first.textFrom, first.lineBase, first.scripts);
-    }
-    for (; held + 1 < old.size() && !old.Taken(held) && !old.Taken(held + 1) && old[held].textTo <= reuse->same; ++held) {
-      const Piece& piece = old[held];
-      const bool continued = !StartsLine(text_, p.start, piece.textFrom);
-      if (NewLine(text_, p.start, piece.textFrom) && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase, piece.scripts);
-      if (!Apart(p, bidi, line, piece.textTo) || !PathHeld(piece, *reuse->before, p) ||
-          piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
-          (!bidi.LevelsKept(piece.textFrom, piece.textTo) && !LevelsAlike(piece, bidi, 0)) ||
-          piece.named != Named(p, bidi, line, piece.textFrom) ||
-          g_unichar_get_script(gunichar(piece.next)) !=
-              g_unichar_get_script(gunichar(NextLetter(p, piece.textFrom, piece.textTo, continued, piece.scripts))))
-        break;
-    }
+    const size_t held = HeldAcross(p, bidi, *reuse);
     if (held > 0) {
       from = scriptsAt = old[held].textFrom;
       scripts = old[held].scripts;  // of the same text before it
@@ -1159,6 +1142,32 @@ bool RichTextLayout::LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bid
   }
   return PlaceAcross(p, pf, bidi, kept < p.pieces.size() ? kept : 0,
                      std::max(madeLine, kept < p.pieces.size() ? p.pieces[kept].lineBase : 0));
+}
+
+// How many of the old pieces across before the change hold as they stand: those that start
+// and end where pieces made now would, carrying the same marks and letters.
+size_t RichTextLayout::HeldAcross(const Paragraph& p, const Bidi& bidi, const Reuse& reuse) const {
+  const BoxedVector<Piece>& old = reuse.before->pieces;
+  AcrossLine line = LineFrom(p, 0, 0, ScriptContext());
+  size_t held = Unread(p, bidi, reuse);
+  if (held > 0) {
+    const Piece& first = *std::lower_bound(old.begin(), old.begin() + long(held), old[held].lineBase,
+                                           [](const Piece& piece, int l) { return piece.lineBase < l; });
+    if (first.lineBase > 0) line = LineFrom(p, first.textFrom, first.lineBase, first.scripts);
+  }
+  for (; held + 1 < old.size() && !old.Taken(held) && !old.Taken(held + 1) && old[held].textTo <= reuse.same; ++held) {
+    const Piece& piece = old[held];
+    const bool continued = !StartsLine(text_, p.start, piece.textFrom);
+    if (NewLine(text_, p.start, piece.textFrom) && held > 0) line = LineFrom(p, piece.textFrom, piece.lineBase, piece.scripts);
+    if (!Apart(p, bidi, line, piece.textTo) || !PathHeld(piece, *reuse.before, p) ||
+        piece.context != bidi.Context(piece.textFrom, piece.textTo, continued, false) ||
+        (!bidi.LevelsKept(piece.textFrom, piece.textTo) && !LevelsAlike(piece, bidi, 0)) ||
+        piece.named != Named(p, bidi, line, piece.textFrom) ||
+        g_unichar_get_script(gunichar(piece.next)) !=
+            g_unichar_get_script(gunichar(NextLetter(p, piece.textFrom, piece.textTo, continued, piece.scripts))))
+      break;
+  }
+  return held;
 }
 
 // The old pieces across before the change that are held without being read. In text with

@@ -287,6 +287,7 @@ class RichTextLayout {
   bool Across(Paragraph& p, const Bidi& bidi, const Reuse* reuse) const;
   bool Breaks(const Paragraph& p, const Bidi& bidi, LONG cp) const;
   bool LayOutAcross(Paragraph& p, const PARAFORMAT2& pf, const Bidi& bidi, Reuse* reuse) const;
+  size_t HeldAcross(const Paragraph& p, const Bidi& bidi, const Reuse& reuse) const;
   size_t Unread(const Paragraph& p, const Bidi& bidi, const Reuse& reuse) const;
   // A line of pieces across: where it starts, the script of its first run, its place in its paragraph.
   struct AcrossLine {
