@@ -603,13 +603,26 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
     changedFrom_ = from, changedTo_ = to + edit.inserted - removed;
   }
   if (!outer_[size_t(at)]) {
-    // Inside, a character's marks are its own and its run's, which the edit left: only those of
-    // the edit's characters and of the one after them (which follow the one before) change.
-    const FriBidiCharType prior = at > 0 ? FriBidiCharType(types_[size_t(at - 1)]) : FRIBIDI_TYPE_ON;
-    const LONG last = std::min(at + edit.inserted + 1, length_);
+    // Inside, a character's marks are its own and its run's: those of the edit's characters and
+    // of the one after them (which follow the one before) change, and, where the edit changed
+    // its run's last strong letter, those of each character up to where its run's state is as it
+    // was; outside, the walk from the first run whose start that changed (see Rescan).
+    const LONG settled = change.carried ? at + edit.inserted : Rescan(edit);
+    if (settled < 0) return false;
+    const LONG last = std::min(std::max(settled, at + edit.inserted + 1), length_);
+    LONG crossed = -1;  // the first run outside whose start the edit's state reached
     Count(last - at);
-    Marks(pairs_, at, last,
-          Walk{0, -1, false, Spaced(prior)}, -1, false);
+    LONG i = at;
+    do {
+      for (; i < last && outer_[size_t(i)]; ++i)
+        if (crossed < 0 && sos_[size_t(i)]) crossed = i;
+      LONG j = i;
+      while (j < last && !outer_[size_t(j)]) ++j;
+      const FriBidiCharType prior = i > 0 ? FriBidiCharType(types_[size_t(i - 1)]) : FRIBIDI_TYPE_ON;
+      // (an empty stretch at the paragraph's end still sets what stands after its last character)
+      if (j > i || j == length_) Marks(pairs_, i, j, Walk{0, -1, false, Spaced(prior)}, -1, false);
+      i = j;
+    } while (i < last);
     before_[size_t(length_)] = outerLast;
     // (the walk outside passes the edit's characters in the state it found; only whether a
     // space is before each changes)
@@ -620,6 +633,11 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
         outside.spaced = Spaced(types_[size_t(i - 1)]);
         walks_[size_t(i)] = WalkCode(outside);
       }
+    }
+    if (crossed >= 0) {
+      // (where a bracket pair is, the walk's state kept is not enough to resume it)
+      if (!pairs_.across.empty() || walks_.empty()) return false;
+      Count(Marks(pairs_, crossed, length_, WalkAt(crossed), crossed + 1) - crossed);
     }
     return true;
   }
@@ -669,10 +687,10 @@ bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const E
                          (edit.inserted > 0 || (after < length_ && Passed(types_[size_t(after)])));
   if (at > begin && !Passed(prior) && prior != FRIBIDI_TYPE_PDI && !initiated) return false;
   // Inside an embedding, override or isolate, the run's last letter is carried into a piece:
-  // the edit must leave it (fribidi finds the direction of an isolate that takes it from its
-  // text anew).
+  // where the edit changes it, the state is followed on from it (see Rescan); fribidi finds the
+  // direction of an isolate that takes it from its text anew.
   change->carried = Carried(text, start, edit);
-  if (!outer_[size_t(at)] && (!change->carried || firstStrong_)) return false;
+  if (!outer_[size_t(at)] && firstStrong_) return false;
   change->rightToLeft = rightToLeft_;
   for (LONG i = 0; i < removed; ++i) {
     const FriBidiCharType t = types_[size_t(at + i)];
@@ -759,6 +777,108 @@ bool RichTextLayout::Bidi::Carried(const std::wstring& text, LONG start, const E
   for (LONG i = 0; i < edit.inserted; ++i)
     if (!leaves(fribidi_get_bidi_type(FriBidiChar(text[size_t(start + edit.at + i)])))) return false;
   return true;
+}
+
+// The explicit level of the text inside an embedding, override or isolate (-1: outside any),
+// in the bidi paragraph that holds `i`.
+int RichTextLayout::Bidi::LevelOf(int node, LONG i) const {
+  if (node < 0) return base_[size_t(i)] == kRightToLeftMark;
+  const wchar_t c = openers_[size_t(node)].c;
+  const int top = LevelOf(openers_[size_t(node)].parent, i);
+  return c == 0x202B || c == 0x202E || c == 0x2067 ? (top + 1) | 1 : (top + 2) & ~1;
+}
+
+// The innermost isolate an embedding, override or isolate is in (itself, if one), or -1.
+int RichTextLayout::Bidi::IsolateOf(int node) const {
+  for (; node >= 0; node = openers_[size_t(node)].parent)
+    if (openers_[size_t(node)].c == 0x2066 || openers_[size_t(node)].c == 0x2067) return node;
+  return -1;
+}
+
+// Whether the text inside `node` starts a piece with the mark its run carries (see Scan): not
+// outside, nor inside an isolate closed later; -1 where that depends on isolates closed before
+// (inside one left open).
+int RichTextLayout::Bidi::CarriesIn(int node) const {
+  if (node < 0) return 0;
+  const int isolate = IsolateOf(node);
+  return isolate < 0 ? 1 : openers_[size_t(isolate)].closed ? 0 : -1;
+}
+
+// After an edit inside an embedding, override or isolate (the arrays spliced) that changes its
+// run's last strong letter: what each character after it carries (see carried_, inner_) changes
+// until its run meets another strong letter (or a level of its own starts it afresh), and the
+// direction of the last letter or number in any run until any run meets one, which also tells
+// outside, where a run starts, whether its start crosses it (crossed_). Follows the explicit
+// rules from the edit as Scan does until both are as they were: the first character whose state
+// the edit leaves. -1 where it cannot tell: no strong letter inserted (the run's state before it
+// is not kept), or the isolate around the edit closed while the direction still differs (the run
+// around it resumes a state not kept).
+LONG RichTextLayout::Bidi::Rescan(const Edit& edit) {
+  const LONG at = edit.at, end = at + edit.inserted;
+  LONG first = at;
+  while (first < end && !Mark(types_[size_t(first)])) {
+    if (types_[size_t(first)] == FRIBIDI_TYPE_EN || types_[size_t(first)] == FRIBIDI_TYPE_AN) return -1;
+    ++first;
+  }
+  const int node = inside_[size_t(at)];
+  const wchar_t opener = openers_[size_t(node)].c;
+  if (first == end || opener == 0x202D || opener == 0x202E || CarriesIn(node) < 0) return -1;
+  // The runs opened since the edit, its own first; whether its own and the last direction in
+  // any run still differ from what they were.
+  int lastLevel = LevelOf(node, at);
+  std::vector<Run> runs(1, Run{lastLevel, {}, Mark(types_[size_t(first)])});
+  wchar_t any = runs[0].last;
+  bool runDiffers = true, anyDiffers = true;
+  auto follow = [&](LONG i, wchar_t overriding) {
+    const FriBidiCharType t = types_[size_t(i)];
+    Follow(runs.back(), t, overriding, pairs_.Opener(size_t(i)) >= 0, &any);
+    const bool own = runs.size() == 1 && runDiffers;
+    if (overriding || Mark(t)) runDiffers = runDiffers && !own, anyDiffers = false;
+    else if (t == FRIBIDI_TYPE_EN) anyDiffers = own;
+    else if (t == FRIBIDI_TYPE_AN) anyDiffers = false;
+  };
+  for (LONG i = first + 1; i < end; ++i) {
+    const wchar_t carried = RunState(runs.back(), any);
+    carried_[size_t(i)] = Code(carried);
+    inner_[size_t(i)] = CarriesIn(node) ? carried : 0;
+    follow(i, 0);
+  }
+  // (the state after a letter is that before it only where the letter stands in the old text too)
+  runDiffers = anyDiffers = true;
+  for (LONG i = end; i < length_; ++i) {
+    if (!runDiffers && !anyDiffers) return i;
+    const wchar_t carried = RunState(runs.back(), any);
+    const int here = inside_[size_t(i)];
+    const int carries = CarriesIn(here);
+    if (carries < 0) return -1;
+    carried_[size_t(i)] = Code(carried);
+    inner_[size_t(i)] = carries ? carried : 0;
+    const FriBidiCharType t = types_[size_t(i)];
+    if (t == FRIBIDI_TYPE_BS) return i + 1;  // (the next bidi paragraph starts afresh)
+    if (FRIBIDI_IS_EXPLICIT(t) || t == FRIBIDI_TYPE_BN) continue;  // (opened or closed: the next character's level tells)
+    // (an isolate's end: the run around it resumes, as it was unless it is the edit's own)
+    const int isolate = t == FRIBIDI_TYPE_PDI ? IsolateOf(here) : -1;
+    const int top = isolate >= 0 ? openers_[size_t(isolate)].parent : here;
+    if (isolate >= 0) {
+      if (runs.size() == 1) return anyDiffers ? -1 : i + 1;
+      runs.pop_back();
+    }
+    const int level = LevelOf(top, i);
+    Run& run = runs.back();
+    if (top < 0 && isolate < 0 && level != lastLevel)
+      crossed_[size_t(i)] = any && Direction(any) != Direction(sos_[size_t(i)]);
+    if (run.level != level) {
+      run = Run{level, {}, (std::max(level, lastLevel) & 1) ? kRightToLeftMark : kLeftToRightMark};
+      if (runs.size() == 1) runDiffers = false;
+      if (isolate < 0) carried_[size_t(i)] = Code(RunState(run, any));
+    }
+    lastLevel = level;
+    const wchar_t c = top >= 0 ? openers_[size_t(top)].c : 0;
+    follow(i, c != 0x202D && c != 0x202E ? 0 : (level & 1) ? kRightToLeftMark : kLeftToRightMark);
+    if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI) runs.emplace_back();
+  }
+  carried_[size_t(length_)] = Code(RunState(runs.back(), any));
+  return length_;
 }
 
 // Where the levels are resolved again for an edit of the paragraph (this one's arrays already

@@ -353,6 +353,10 @@ class RichTextLayout::Bidi {
     bool carried = false;  // the run's state after the edit is the one before it
   };
   bool Carried(const std::wstring& text, LONG start, const Edit& edit) const;
+  int LevelOf(int node, LONG i) const;
+  int IsolateOf(int node) const;
+  int CarriesIn(int node) const;
+  LONG Rescan(const Edit& edit);
   bool Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const;
   bool LevelWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;
   bool StretchWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;

@@ -197,8 +197,9 @@ TEST(RichTextLayoutBidi, IsolatedWordsResolvedInShortPasses) {
 
 // A letter typed inside an embedding, override or isolate, left open or closed (every word an
 // isolate, whose levels are resolved), works out the state around it, not the paragraph's, and
-// answers as a state made afresh; so does one typed right after an isolate's end (which walks
-// the marks on to the next strong letter outside, here the paragraph's end).
+// answers as a state made afresh, whether or not it changes its run's last strong letter; so
+// does one typed right after an isolate's end (which walks the marks on to the next strong
+// letter outside, here the paragraph's end).
 TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
   struct Row {
     const wchar_t* lead;
@@ -214,7 +215,17 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
                          // At an isolate's end, and a digit after a letter.
                          Row{L"", L"\u2067w12\u2069 ", L"q", L'2'}, Row{L"\u05D0 \u2067", L"w1 ", L"5", L'w'},
                          Row{L"", L"\u2067w12\u2069 ", L"q", L'\u2069', false}, Row{L"", L"\u2066w12\u2069 ", L"q", L'\u2066'},
-                         Row{L"\u05D0 ", L"\u2067w\u2069 \u05D1 ", L",", L'\u2069'}}) {
+                         Row{L"\u05D0 ", L"\u2067w\u2069 \u05D1 ", L",", L'\u2069'},
+                         // Letters that change their run's last strong letter: at an isolate's
+                         // start; a Latin letter in a right-to-left embedding, and at its end, where
+                         // the text after it starts a run outside that the letter now crosses; a
+                         // Latin one after a Hebrew one in a left-to-right embedding, likewise.
+                         Row{L"", L"\u2067w123\u2069 ", L"q", L'\u2067'}, Row{L"", L"\u2067\u05D1 w\u2069 ", L"\u05D3", L'\u2067'},
+                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D3'},
+                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D4'},
+                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"qq \u05D3", L'\u05D3'},
+                         Row{L"\u05D0 ", L"\u05D1 \u202A\u05D2 x\u202C ", L"q", L'\u05D2'},
+                         Row{L"\u05D0 ", L"\u05D1 \u202Ax \u05D2\u202C ", L"q", L'\u05D2'}}) {
     std::wstring text = row.lead;
     while (text.size() < 60000) text += row.word;
     LONG at = LONG(text.size() / 2);
