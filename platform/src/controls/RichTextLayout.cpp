@@ -616,13 +616,18 @@ void RichTextLayout::Stack() const {
     p.y = y;
     y += p.total;
     p.firstLine = int(lines_.size());
-    for (size_t k = 0; k < p.pieces.size(); ++k) {
-      if (p.across && k > 0 && p.pieces[k].lineBase == p.pieces[k - 1].lineBase) continue;  // one line across
-      for (int l = p.pieces[k].firstLine; l < p.pieces[k].endLine; ++l) lines_.push_back(Line{i, k, l});
-    }
+    LinesOf(i, &lines_);
     width_ = std::max(width_, p.right);
   }
   height_ = y;
+}
+
+void RichTextLayout::LinesOf(size_t paragraph, std::vector<Line>* lines) const {
+  const Paragraph& p = paragraphs_[paragraph];
+  for (size_t k = 0; k < p.pieces.size(); ++k) {
+    if (p.across && k > 0 && p.pieces[k].lineBase == p.pieces[k - 1].lineBase) continue;  // one line across
+    for (int l = p.pieces[k].firstLine; l < p.pieces[k].endLine; ++l) lines->push_back(Line{paragraph, k, l});
+  }
 }
 
 std::string RichTextLayout::LookOf(const PARAFORMAT2& pf) {
@@ -1642,14 +1647,40 @@ bool RichTextLayout::Hits(int y) const {
   return (int64_t(y) - p.y) * PANGO_SCALE < back.dy + LineTop(back.layout->Get(), back.endLine - 1, true);
 }
 
-// Whether the line is there, answered from the lines laid out when it is one of them.
+// The open paragraph's lines stacked again, as far as it is laid out (those of the paragraphs
+// after it move on, until it is done and everything is stacked anew).
+void RichTextLayout::StackOpen() const {
+  const size_t i = open_->paragraph;
+  const auto first = lines_.begin() + paragraphs_[i].firstLine;
+  auto end = first;
+  while (end != lines_.end() && end->paragraph == i) ++end;
+  std::vector<Line> lines;
+  LinesOf(i, &lines);
+  const int shift = int(lines.size()) - int(end - first);
+  lines_.insert(lines_.erase(first, end), lines.begin(), lines.end());
+  for (size_t k = i + 1; k < paragraphs_.size(); ++k) paragraphs_[k].firstLine += shift;
+}
+
+// Whether the line is there, answered from the lines laid out when it is one of them. One
+// past them lays the open paragraph out as far as that line (a caret's host asks for the line
+// after the caret's), and stacks its lines again; past the paragraph, everything.
 bool RichTextLayout::HasLine(int line) const {
-  if (open_) {
-    size_t known = size_t(paragraphs_[open_->paragraph].firstLine);
-    while (known < lines_.size() && lines_[known].paragraph == open_->paragraph) ++known;
-    if (line >= 0 && size_t(line) < known) return true;
+  if (line < 0) return false;
+  if (!open_) return line < int(lines_.size());
+  size_t known = size_t(paragraphs_[open_->paragraph].firstLine);
+  while (known < lines_.size() && lines_[known].paragraph == open_->paragraph) ++known;
+  if (size_t(line) < known) return true;
+  for (int more = 1; open_; more = std::min(2 * more, 1 << 16)) {
+    const Paragraph& p = paragraphs_[open_->paragraph];
+    const Piece& back = p.pieces.back();
+    // (across, the last line laid out may go on in a piece not laid out yet)
+    if (line < p.firstLine + back.lineBase + back.endLine - back.firstLine - p.across) {
+      StackOpen();
+      return true;
+    }
+    Resume(more, INT_MAX);
   }
-  return line >= 0 && line < LineCount();
+  return line < int(lines_.size());
 }
 
 // The paragraphs laid out: all, or up to the open one.

@@ -260,6 +260,8 @@ class RichTextLayout {
   void LayOutTo(LONG cp) const;
   void LayOutToY(int y) const;
   void Stack() const;
+  void LinesOf(size_t paragraph, std::vector<Line>* lines) const;
+  void StackOpen() const;
   bool Before(LONG cp) const;
   bool Hits(int y) const;
   size_t LaidOut() const;

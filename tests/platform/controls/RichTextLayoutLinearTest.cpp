@@ -450,21 +450,32 @@ struct OpenWord {
 };
 
 // A caret placed far on in the paragraph an edit left open lays it out as far as the caret,
-// not to its end, and stands where it stands in the layout made afresh, on the same line.
+// not to its end, and stands where it stands in the layout made afresh, on the same line; so
+// does what a host asks of a caret's line (its end, whether a line follows and where it
+// starts), at the last line laid out too.
 TEST(RichTextLayoutOpen, CaretFarOnLaysOutUpToIt) {
   OpenWord w;
   ASSERT_FALSE(w.layout->Done());
-  for (LONG cp : {w.at + 3000, w.at + 9000}) {
+  for (LONG cp : {w.at + 3000, w.at + 9000, w.at + 9400}) {
     const unsigned long made = jf::TestTextLayoutPieces();
     const RECT caret = w.layout->CaretAt(cp);
     const int line = w.layout->LineOf(cp);
+    const std::vector<LONG> lines = {w.layout->HasLine(line + 1), w.layout->LineStart(line + 1), w.layout->LineEnd(line),
+                                     w.layout->LineStart(line)};
     EXPECT_FALSE(w.layout->Done()) << cp;
     EXPECT_LE(jf::TestTextLayoutPieces() - made, 60u) << cp;  // (the rest is 110 pieces and more)
     const RECT want = w.fresh->CaretAt(cp);
     EXPECT_EQ(std::vector<LONG>({caret.left, caret.top, caret.bottom, line}),
               std::vector<LONG>({want.left, want.top, want.bottom, w.fresh->LineOf(cp)}))
         << cp;
+    EXPECT_EQ(lines, std::vector<LONG>({w.fresh->HasLine(line + 1), w.fresh->LineStart(line + 1), w.fresh->LineEnd(line),
+                                        w.fresh->LineStart(line)}))
+        << cp;
   }
+  // Past the text, a line is none.
+  EXPECT_FALSE(w.layout->HasLine(w.fresh->LineCount()));
+  EXPECT_TRUE(w.layout->Done());
+  EXPECT_TRUE(w.layout->HasLine(w.fresh->LineCount() - 1));
 }
 
 // Points in what the paragraph an edit left open has laid out since (as far as a view drawn,
