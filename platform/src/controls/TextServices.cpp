@@ -230,11 +230,13 @@ int TextServices::LineCount() { return Layout().LineCount(); }
 
 LONG TextServices::LineStart(int line) { return Layout().LineStart(line); }
 
+// (whether a line is there, or one after it, is asked of what is laid out: a paragraph left
+// open is laid out only as far as the line)
 LONG TextServices::LineEnd(int line) {
-  if (line < 0 || line >= LineCount()) return Length();
+  if (!Layout().HasLine(line)) return Length();
   LONG end = Layout().LineEnd(line);
   // A wrapped line's trailing blank belongs before the next line's start.
-  if (end > LineStart(line) && end <= Length() && end < Length() && line + 1 < LineCount() &&
+  if (end > LineStart(line) && end <= Length() && end < Length() && Layout().HasLine(line + 1) &&
       text_[size_t(end - 1)] == L' ')
     --end;
   return end;

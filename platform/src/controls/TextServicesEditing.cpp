@@ -257,7 +257,7 @@ LONG TextServices::VerticalTarget(WPARAM key) {
   int dy = key == VK_UP ? -lineHeight : key == VK_DOWN ? lineHeight : key == VK_PRIOR ? -page : page;
   const int line = LineOf(caret_);
   if ((key == VK_UP || key == VK_PRIOR) && line == 0) return 0;
-  if ((key == VK_DOWN || key == VK_NEXT) && line + 1 >= LineCount()) return Length();
+  if ((key == VK_DOWN || key == VK_NEXT) && !Layout().HasLine(line + 1)) return Length();
   return CpAt(goalX_, p.y + dy + lineHeight / 2);
 }
 

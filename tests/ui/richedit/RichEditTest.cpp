@@ -237,6 +237,37 @@ TEST_F(RichEditTest, TypingInALongParagraphLaysOutItsRestInSlices) {
   EXPECT_EQ(lines, Send(edit, EM_GETLINECOUNT));
 }
 
+// In a paragraph a letter left open, a caret placed far on, and the keys that move it by lines
+// (End, Down, Page Down, Home), lay out only as far as the caret goes, not the rest the timer
+// lays out, and put it where they put it in the text laid out afresh.
+TEST_F(RichEditTest, CaretsAndKeysInAParagraphLeftOpenLayOutWhatIsNear) {
+  std::wstring text;
+  for (int i = 0; i < 60000; ++i) text += L"\u4E0B\u8F7D\u4E2D\u6587"[i % 4];
+  std::vector<LRESULT> carets[2];
+  unsigned long made = 0;
+  for (int fresh = 0; fresh < 2; ++fresh) {
+    CRichEditUI* edit = Make({{L"vscrollbar", L"true"}, {L"rich", L"true"}, {L"multiline", L"true"}});
+    Send(edit, EM_EXLIMITTEXT, 0, 1 << 20);
+    edit->SetText(fresh ? (text.substr(0, 15000) + L"q" + text.substr(15000)).c_str() : text.c_str());
+    Layout();
+    Click(50, 30);
+    Send(edit, EM_SETSEL, 15000, 15000);
+    if (!fresh) Type(L"q");
+    const unsigned long before = jf::TestTextLayoutPieces();
+    Send(edit, EM_SETSEL, 19000, 19000);
+    for (UINT key : {UINT(VK_END), UINT(VK_DOWN), UINT(VK_DOWN), UINT(VK_NEXT), UINT(VK_HOME)}) {
+      TranslatedKey(key);
+      DWORD from = 0;
+      Send(edit, EM_GETSEL, WPARAM(&from), 0);
+      carets[fresh].push_back(LRESULT(from));
+    }
+    if (!fresh) made = jf::TestTextLayoutPieces() - before;
+    edit->SetText(L"");
+  }
+  EXPECT_LE(made, 12u);  // (the rest is seventy pieces)
+  EXPECT_EQ(carets[0], carets[1]);
+}
+
 // A keystroke lays the text out once, whatever asks for the caret's place or the height at the
 // client's width; a control with no size yet lays out no text at all.
 TEST_F(RichEditTest, AKeystrokeLaysOutOnceAndAControlWithoutSizeNothing) {
