@@ -595,6 +595,7 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   const bool near = checked_ && LevelWindow(text, start, edit, &from, &to);
   const wchar_t outerLast = before_[size_t(length_)];  // the walk's at the end, which an edit inside leaves
   const unsigned char walkBefore = walks_.empty() ? 0 : walks_[size_t(at)];  // its state before the edit
+  const wchar_t runBefore = Uncode(carried_[size_t(at)]);  // the run's, where known
   Splice(edit, change);
   if (checked_) {
     if (!near && !StretchWindow(text, start, edit, &from, &to)) return false;
@@ -607,7 +608,7 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
     // of the one after them (which follow the one before) change, and, where the edit changed
     // its run's last strong letter, those of each character up to where its run's state is as it
     // was; outside, the walk from the first run whose start that changed (see Rescan).
-    const LONG settled = change.carried ? at + edit.inserted : Rescan(edit);
+    const LONG settled = change.carried ? at + edit.inserted : Rescan(edit, runBefore);
     if (settled < 0) return false;
     const LONG last = std::min(std::max(settled, at + edit.inserted + 1), length_);
     LONG crossed = -1;  // the first run outside whose start the edit's state reached
@@ -810,23 +811,26 @@ int RichTextLayout::Bidi::CarriesIn(int node) const {
 // direction of the last letter or number in any run until any run meets one, which also tells
 // outside, where a run starts, whether its start crosses it (crossed_). Follows the explicit
 // rules from the edit as Scan does until both are as they were: the first character whose state
-// the edit leaves. -1 where it cannot tell: no strong letter inserted (the run's state before it
-// is not kept), or the isolate around the edit closed while the direction still differs (the run
+// the edit leaves. The state the run is in before the edit is known where it carries a mark
+// (`before`, see carried_), else from the first strong letter inserted on. -1 where it cannot
+// tell: neither (a number inserted before that letter, or none, or a deletion where the state is
+// not kept), or the isolate around the edit closed while the direction still differs (the run
 // around it resumes a state not kept).
-LONG RichTextLayout::Bidi::Rescan(const Edit& edit) {
+LONG RichTextLayout::Bidi::Rescan(const Edit& edit, wchar_t before) {
   const LONG at = edit.at, end = at + edit.inserted;
-  LONG first = at;
-  while (first < end && !Mark(types_[size_t(first)])) {
+  LONG first = at;  // the first character whose state is followed
+  while (!before && first < end && !Mark(types_[size_t(first)])) {
     if (types_[size_t(first)] == FRIBIDI_TYPE_EN || types_[size_t(first)] == FRIBIDI_TYPE_AN) return -1;
     ++first;
   }
   const int node = inside_[size_t(at)];
   const wchar_t opener = openers_[size_t(node)].c;
-  if (first == end || opener == 0x202D || opener == 0x202E || CarriesIn(node) < 0) return -1;
+  if ((!before && first == end) || opener == 0x202D || opener == 0x202E || CarriesIn(node) < 0) return -1;
   // The runs opened since the edit, its own first; whether its own and the last direction in
-  // any run still differ from what they were.
+  // any run still differ from what they were. (a run that carries a mark has met no number nor
+  // pair since its last strong letter, and the last letter or number in any run is of its direction)
   int lastLevel = LevelOf(node, at);
-  std::vector<Run> runs(1, Run{lastLevel, {}, Mark(types_[size_t(first)])});
+  std::vector<Run> runs(1, Run{lastLevel, {}, before ? before : Mark(types_[size_t(first++)])});
   wchar_t any = runs[0].last;
   bool runDiffers = true, anyDiffers = true;
   auto follow = [&](LONG i, wchar_t overriding) {
@@ -837,7 +841,7 @@ LONG RichTextLayout::Bidi::Rescan(const Edit& edit) {
     else if (t == FRIBIDI_TYPE_EN) anyDiffers = own;
     else if (t == FRIBIDI_TYPE_AN) anyDiffers = false;
   };
-  for (LONG i = first + 1; i < end; ++i) {
+  for (LONG i = first; i < end; ++i) {
     const wchar_t carried = RunState(runs.back(), any);
     carried_[size_t(i)] = Code(carried);
     inner_[size_t(i)] = CarriesIn(node) ? carried : 0;

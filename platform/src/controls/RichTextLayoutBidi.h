@@ -356,7 +356,7 @@ class RichTextLayout::Bidi {
   int LevelOf(int node, LONG i) const;
   int IsolateOf(int node) const;
   int CarriesIn(int node) const;
-  LONG Rescan(const Edit& edit);
+  LONG Rescan(const Edit& edit, wchar_t before);
   bool Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const;
   bool LevelWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;
   bool StretchWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;

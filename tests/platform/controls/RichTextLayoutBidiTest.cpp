@@ -207,6 +207,7 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
     const wchar_t* typed;
     wchar_t after;  // the letter it is typed after, in the middle
     bool near = true;  // the state worked out only near it
+    bool erased = false;  // and again, near it, once the typed letters are taken out
   };
   for (const Row& row : {Row{L"\u05D0 w1 \u202B", L"w123 ", L"q", L'w'}, Row{L"\u05D0 w1 \u2067", L"w123 ", L"q", L'w'},
                          Row{L"\u05D0 \u202E", L"w123 ", L"q", L'w'}, Row{L"\u05D0 \u2067w \u202Bw1 ", L"w12 ", L"q", L'w'},
@@ -219,13 +220,14 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
                          // Letters that change their run's last strong letter: at an isolate's
                          // start; a Latin letter in a right-to-left embedding, and at its end, where
                          // the text after it starts a run outside that the letter now crosses; a
-                         // Latin one after a Hebrew one in a left-to-right embedding, likewise.
+                         // Latin one after a Hebrew one in a left-to-right embedding, likewise; and
+                         // each taken out again where the run before it carries a mark.
                          Row{L"", L"\u2067w123\u2069 ", L"q", L'\u2067'}, Row{L"", L"\u2067\u05D1 w\u2069 ", L"\u05D3", L'\u2067'},
-                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D3'},
-                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D4'},
-                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"qq \u05D3", L'\u05D3'},
-                         Row{L"\u05D0 ", L"\u05D1 \u202A\u05D2 x\u202C ", L"q", L'\u05D2'},
-                         Row{L"\u05D0 ", L"\u05D1 \u202Ax \u05D2\u202C ", L"q", L'\u05D2'}}) {
+                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D3', true, true},
+                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D4', true, true},
+                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"qq \u05D3", L'\u05D3', true, true},
+                         Row{L"\u05D0 ", L"\u05D1 \u202A\u05D2 x\u202C ", L"q", L'\u05D2', true, true},
+                         Row{L"\u05D0 ", L"\u05D1 \u202Ax \u05D2\u202C ", L"q", L'\u05D2', true, true}}) {
     std::wstring text = row.lead;
     while (text.size() < 60000) text += row.word;
     LONG at = LONG(text.size() / 2);
@@ -241,6 +243,15 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
     }
     const Bidi fresh(text, 0, LONG(text.size()));
     EXPECT_EQ(Answers(bidi, LONG(text.size())), Answers(fresh, LONG(text.size()))) << int(row.word[0]);
+    // Then taken out again, as by backspace, where the run before them carries a mark.
+    if (!row.erased) continue;
+    const std::wstring typed = text.substr(size_t(at), wcslen(row.typed));
+    text.erase(size_t(at), typed.size());
+    const unsigned long erased = jf::TestTextLayoutBidiChars();
+    ASSERT_TRUE(bidi.Update(text, 0, LONG(text.size()), Bidi::Edit{at, typed, 0})) << int(row.word[0]) << " " << int(row.after);
+    EXPECT_LT(jf::TestTextLayoutBidiChars() - erased, 6000u) << int(row.word[0]) << " " << int(row.after);
+    EXPECT_EQ(Answers(bidi, LONG(text.size())), Answers(Bidi(text, 0, LONG(text.size())), LONG(text.size())))
+        << int(row.word[0]) << " " << int(row.after);
   }
 }
 
