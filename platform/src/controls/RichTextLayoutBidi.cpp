@@ -652,20 +652,23 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   const LONG first = WalkFrom(at, &walk);
   // The walk meets its old state again past the first strong letter (or paragraph separator)
   // outside any level raised. (An embedding, override or isolate opened before that starts its
-  // run from the letters before it, which only Scan follows, unless the edit left their state.)
+  // run from the letters before it: where the edit changed their state, it is followed on
+  // through them as Scan does.)
+  const LONG settled = change.carried ? -1 : Rescan(edit, runBefore);
   LONG last = at + edit.inserted;
   for (; last < length_ && !(outer_[size_t(last)] && Mark(types_[size_t(last)])) && types_[size_t(last)] != FRIBIDI_TYPE_BS;
        ++last) {
     const FriBidiCharType t = types_[size_t(last)];
-    if (!change.carried &&
+    if (!change.carried && settled < 0 &&
         ((FRIBIDI_IS_EXPLICIT(t) && t != FRIBIDI_TYPE_PDF) || (FRIBIDI_IS_ISOLATE(t) && t != FRIBIDI_TYPE_PDI)))
       return false;
   }
-  last = std::min(last + 1, length_);
+  last = std::min(std::max(last + 1, settled), length_);
   Count(last - first);
   Marks(pairs_, first, last, walk);
-  // Up to that letter, the run's state is no longer known (and no edit that would change it follows).
-  for (LONG i = at; !change.carried && i < last; ++i) carried_[size_t(i)] = 0;
+  // Up to that letter, the run's state is no longer known where it was not followed (and no
+  // edit that would change it follows).
+  for (LONG i = at; !change.carried && settled < 0 && i < last; ++i) carried_[size_t(i)] = 0;
   return true;
 }
 
@@ -805,11 +808,12 @@ int RichTextLayout::Bidi::CarriesIn(int node) const {
   return isolate < 0 ? 1 : openers_[size_t(isolate)].closed ? 0 : -1;
 }
 
-// After an edit inside an embedding, override or isolate (the arrays spliced) that changes its
-// run's last strong letter: what each character after it carries (see carried_, inner_) changes
-// until its run meets another strong letter (or a level of its own starts it afresh), and the
-// direction of the last letter or number in any run until any run meets one, which also tells
-// outside, where a run starts, whether its start crosses it (crossed_). Follows the explicit
+// After an edit (the arrays spliced) that changes its run's last strong letter, inside an
+// embedding, override or isolate or outside them: what each character after it carries (see
+// carried_, inner_) changes until its run meets another strong letter (or a level of its own
+// starts it afresh), and the direction of the last letter or number in any run until any run
+// meets one, which also tells outside, where a run starts, whether its start crosses it
+// (crossed_). Follows the explicit
 // rules from the edit as Scan does until both are as they were: the first character whose state
 // the edit leaves. The state the run is in before the edit is known where it carries a mark
 // (`before`, see carried_), else from the first strong letter inserted on. -1 where it cannot
@@ -824,7 +828,7 @@ LONG RichTextLayout::Bidi::Rescan(const Edit& edit, wchar_t before) {
     ++first;
   }
   const int node = inside_[size_t(at)];
-  const wchar_t opener = openers_[size_t(node)].c;
+  const wchar_t opener = node >= 0 ? openers_[size_t(node)].c : 0;
   if ((!before && first == end) || opener == 0x202D || opener == 0x202E || CarriesIn(node) < 0) return -1;
   // The runs opened since the edit, its own first; whether its own and the last direction in
   // any run still differ from what they were. (a run that carries a mark has met no number nor

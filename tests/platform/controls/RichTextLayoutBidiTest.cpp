@@ -227,7 +227,10 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
                          Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D4', true, true},
                          Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"qq \u05D3", L'\u05D3', true, true},
                          Row{L"\u05D0 ", L"\u05D1 \u202A\u05D2 x\u202C ", L"q", L'\u05D2', true, true},
-                         Row{L"\u05D0 ", L"\u05D1 \u202Ax \u05D2\u202C ", L"q", L'\u05D2', true, true}}) {
+                         Row{L"\u05D0 ", L"\u05D1 \u202Ax \u05D2\u202C ", L"q", L'\u05D2', true, true},
+                         // Outside, before an embedding whose run starts from the letter typed.
+                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D2', true, true},
+                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202A\u05D3 x\u202C ", L"q", L'\u05D2', true, true}}) {
     std::wstring text = row.lead;
     while (text.size() < 60000) text += row.word;
     LONG at = LONG(text.size() / 2);
