@@ -595,53 +595,17 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   const bool near = checked_ && LevelWindow(text, start, edit, &from, &to);
   const wchar_t outerLast = before_[size_t(length_)];  // the walk's at the end, which an edit inside leaves
   const unsigned char walkBefore = walks_.empty() ? 0 : walks_[size_t(at)];  // its state before the edit
-  const wchar_t runBefore = Uncode(carried_[size_t(at)]);  // the run's, where known
+  // (the run's state where known, and what starts a run where the edit's first character may now)
+  const Before before{Uncode(carried_[size_t(at)]), sos_[size_t(at)], crossed_[size_t(at)], inner_[size_t(at)]};
   Splice(edit, change);
+  if (change.reopened) Reopen(edit, before);
   if (checked_) {
     if (!near && !StretchWindow(text, start, edit, &from, &to)) return false;
     MoveCuts(from, to, edit);
     Resolve(text, start, from, to + edit.inserted - removed);
     changedFrom_ = from, changedTo_ = to + edit.inserted - removed;
   }
-  if (!outer_[size_t(at)]) {
-    // Inside, a character's marks are its own and its run's: those of the edit's characters and
-    // of the one after them (which follow the one before) change, and, where the edit changed
-    // its run's last strong letter, those of each character up to where its run's state is as it
-    // was; outside, the walk from the first run whose start that changed (see Rescan).
-    const LONG settled = change.carried ? at + edit.inserted : Rescan(edit, runBefore);
-    if (settled < 0) return false;
-    const LONG last = std::min(std::max(settled, at + edit.inserted + 1), length_);
-    LONG crossed = -1;  // the first run outside whose start the edit's state reached
-    Count(last - at);
-    LONG i = at;
-    do {
-      for (; i < last && outer_[size_t(i)]; ++i)
-        if (crossed < 0 && sos_[size_t(i)]) crossed = i;
-      LONG j = i;
-      while (j < last && !outer_[size_t(j)]) ++j;
-      const FriBidiCharType prior = i > 0 ? FriBidiCharType(types_[size_t(i - 1)]) : FRIBIDI_TYPE_ON;
-      // (an empty stretch at the paragraph's end still sets what stands after its last character)
-      if (j > i || j == length_) Marks(pairs_, i, j, Walk{0, -1, false, Spaced(prior)}, -1, false);
-      i = j;
-    } while (i < last);
-    before_[size_t(length_)] = outerLast;
-    // (the walk outside passes the edit's characters in the state it found; only whether a
-    // space is before each changes)
-    if (!walks_.empty()) {
-      walks_[size_t(at)] = walkBefore;
-      Walk outside = WalkAt(at);
-      for (LONG i = at + 1; i <= at + edit.inserted; ++i) {
-        outside.spaced = Spaced(types_[size_t(i - 1)]);
-        walks_[size_t(i)] = WalkCode(outside);
-      }
-    }
-    if (crossed >= 0) {
-      // (where a bracket pair is, the walk's state kept is not enough to resume it)
-      if (!pairs_.across.empty() || walks_.empty()) return false;
-      Count(Marks(pairs_, crossed, length_, WalkAt(crossed), crossed + 1) - crossed);
-    }
-    return true;
-  }
+  if (!outer_[size_t(at)]) return Inside(edit, change, before, walkBefore, outerLast);
   if (change.carried && pairs_.across.empty()) {
     // The walk goes on from the state before the edit until it meets its old one again.
     walks_[size_t(at)] = walkBefore;
@@ -654,7 +618,7 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   // outside any level raised. (An embedding, override or isolate opened before that starts its
   // run from the letters before it: where the edit changed their state, it is followed on
   // through them as Scan does.)
-  const LONG settled = change.carried ? -1 : Rescan(edit, runBefore);
+  const LONG settled = change.carried ? -1 : Rescan(edit, before, change.reopened);
   LONG last = at + edit.inserted;
   for (; last < length_ && !(outer_[size_t(last)] && Mark(types_[size_t(last)])) && types_[size_t(last)] != FRIBIDI_TYPE_BS;
        ++last) {
@@ -669,6 +633,50 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   // Up to that letter, the run's state is no longer known where it was not followed (and no
   // edit that would change it follows).
   for (LONG i = at; !change.carried && settled < 0 && i < last; ++i) carried_[size_t(i)] = 0;
+  return true;
+}
+
+// An edit inside an embedding, override or isolate (the arrays spliced, the levels resolved):
+// the state followed on from it, and the marks of what it changed walked again.
+bool RichTextLayout::Bidi::Inside(const Edit& edit, const Change& change, const Before& before,
+                                  unsigned char walkBefore, wchar_t outerLast) {
+  const LONG at = edit.at;
+  // Inside, a character's marks are its own and its run's: those of the edit's characters and
+  // of the one after them (which follow the one before) change, and, where the edit changed
+  // its run's last strong letter, those of each character up to where its run's state is as it
+  // was; outside, the walk from the first run whose start that changed (see Rescan).
+  const LONG settled = change.carried ? at + edit.inserted : Rescan(edit, before, change.reopened);
+  if (settled < 0) return false;
+  const LONG last = std::min(std::max(settled, at + edit.inserted + 1), length_);
+  LONG crossed = -1;  // the first run outside whose start the edit's state reached
+  Count(last - at);
+  LONG i = at;
+  do {
+    for (; i < last && outer_[size_t(i)]; ++i)
+      if (crossed < 0 && sos_[size_t(i)]) crossed = i;
+    LONG j = i;
+    while (j < last && !outer_[size_t(j)]) ++j;
+    const FriBidiCharType prior = i > 0 ? FriBidiCharType(types_[size_t(i - 1)]) : FRIBIDI_TYPE_ON;
+    // (an empty stretch at the paragraph's end still sets what stands after its last character)
+    if (j > i || j == length_) Marks(pairs_, i, j, Walk{0, -1, false, Spaced(prior)}, -1, false);
+    i = j;
+  } while (i < last);
+  before_[size_t(length_)] = outerLast;
+  // (the walk outside passes the edit's characters in the state it found; only whether a
+  // space is before each changes)
+  if (!walks_.empty()) {
+    walks_[size_t(at)] = walkBefore;
+    Walk outside = WalkAt(at);
+    for (LONG i = at + 1; i <= at + edit.inserted; ++i) {
+      outside.spaced = Spaced(types_[size_t(i - 1)]);
+      walks_[size_t(i)] = WalkCode(outside);
+    }
+  }
+  if (crossed >= 0) {
+    // (where a bracket pair is, the walk's state kept is not enough to resume it)
+    if (!pairs_.across.empty() || walks_.empty()) return false;
+    Count(Marks(pairs_, crossed, length_, WalkAt(crossed), crossed + 1) - crossed);
+  }
   return true;
 }
 
@@ -689,7 +697,13 @@ bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const E
   const bool initiated = (prior == FRIBIDI_TYPE_LRI || prior == FRIBIDI_TYPE_RLI) && inside_[size_t(at)] >= 0 &&
                          openers_[size_t(inside_[size_t(at)])].closed && at < length_ && Passed(types_[size_t(at)]) &&
                          (edit.inserted > 0 || (after < length_ && Passed(types_[size_t(after)])));
-  if (at > begin && !Passed(prior) && prior != FRIBIDI_TYPE_PDI && !initiated) return false;
+  // (right after an embedding or override opens or closes, the character there starts a run:
+  // the edit's first starts it now)
+  const bool reopened = at > begin && FRIBIDI_IS_EXPLICIT(prior) && at < length_ && Passed(types_[size_t(at)]) &&
+                        (edit.inserted > 0 || (after < length_ && Passed(types_[size_t(after)]))) &&
+                        CarriesIn(inside_[size_t(at)]) >= 0;
+  if (at > begin && !Passed(prior) && prior != FRIBIDI_TYPE_PDI && !initiated && !reopened) return false;
+  change->reopened = reopened;
   // Inside an embedding, override or isolate, the run's last letter is carried into a piece:
   // where the edit changes it, the state is followed on from it (see Rescan); fribidi finds the
   // direction of an isolate that takes it from its text anew.
@@ -820,7 +834,8 @@ int RichTextLayout::Bidi::CarriesIn(int node) const {
 // tell: neither (a number inserted before that letter, or none, or a deletion where the state is
 // not kept), or the isolate around the edit closed while the direction still differs (the run
 // around it resumes a state not kept).
-LONG RichTextLayout::Bidi::Rescan(const Edit& edit, wchar_t before) {
+LONG RichTextLayout::Bidi::Rescan(const Edit& edit, const Before& edge, bool starts) {
+  const wchar_t before = edge.run;
   const LONG at = edit.at, end = at + edit.inserted;
   LONG first = at;  // the first character whose state is followed
   while (!before && first < end && !Mark(types_[size_t(first)])) {
@@ -848,7 +863,8 @@ LONG RichTextLayout::Bidi::Rescan(const Edit& edit, wchar_t before) {
   for (LONG i = first; i < end; ++i) {
     const wchar_t carried = RunState(runs.back(), any);
     carried_[size_t(i)] = Code(carried);
-    inner_[size_t(i)] = CarriesIn(node) ? carried : 0;
+    // (the first character of a run holds the state before it: see Reopen)
+    if (!starts || i > at) inner_[size_t(i)] = CarriesIn(node) ? carried : 0;
     follow(i, 0);
   }
   // (the state after a letter is that before it only where the letter stands in the old text too)
@@ -887,6 +903,22 @@ LONG RichTextLayout::Bidi::Rescan(const Edit& edit, wchar_t before) {
   }
   carried_[size_t(length_)] = Code(RunState(runs.back(), any));
   return length_;
+}
+
+// Right after an embedding or override opens or closes, a run started at the character there:
+// the edit's first character starts it now (the arrays spliced), and those after it in the run
+// hold what it carries.
+void RichTextLayout::Bidi::Reopen(const Edit& edit, const Before& before) {
+  const LONG at = edit.at, end = at + edit.inserted;
+  if (before.sos) {
+    if (end < length_) sos_[size_t(end)] = 0, crossed_[size_t(end)] = 0;
+    sos_[size_t(at)] = before.sos, crossed_[size_t(at)] = before.crossed;
+  }
+  // (a run's first character holds the state before the run, and carries the run's own at its start)
+  inner_[size_t(at)] = before.inner;
+  carried_[size_t(at)] = Code(before.run);
+  const bool carries = CarriesIn(inside_[size_t(at)]) == 1;
+  for (LONG i = at + 1; i <= end && i < length_; ++i) inner_[size_t(i)] = carries ? Uncode(carried_[size_t(i)]) : 0;
 }
 
 // Where the levels are resolved again for an edit of the paragraph (this one's arrays already

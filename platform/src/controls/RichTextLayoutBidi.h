@@ -351,12 +351,24 @@ class RichTextLayout::Bidi {
     std::vector<FriBidiCharType> types;
     LONG rightToLeft = 0, tastes = 0, rightTastes = 0;
     bool carried = false;  // the run's state after the edit is the one before it
+    bool reopened = false;  // right after an embedding or override opens or closes
+  };
+  // What stood where the edit starts: the state its run carried there (0: not known), and, where
+  // a run started there, its start's mark, whether it crossed the last direction, and what it
+  // held before the run.
+  struct Before {
+    wchar_t run;
+    wchar_t sos;
+    char crossed;
+    wchar_t inner;
   };
   bool Carried(const std::wstring& text, LONG start, const Edit& edit) const;
   int LevelOf(int node, LONG i) const;
   int IsolateOf(int node) const;
   int CarriesIn(int node) const;
-  LONG Rescan(const Edit& edit, wchar_t before);
+  LONG Rescan(const Edit& edit, const Before& before, bool starts);
+  void Reopen(const Edit& edit, const Before& before);
+  bool Inside(const Edit& edit, const Change& change, const Before& before, unsigned char walkBefore, wchar_t outerLast);
   bool Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const;
   bool LevelWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;
   bool StretchWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;

@@ -209,6 +209,9 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
     bool near = true;  // the state worked out only near it
     bool erased = false;  // and again, near it, once the typed letters are taken out
   };
+  // Words of either direction, every other one in an embedding of its own direction.
+  const wchar_t* const kRight = L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ";
+  const wchar_t* const kLeft = L"w1 \u202Aw2\u202C ";
   for (const Row& row : {Row{L"\u05D0 w1 \u202B", L"w123 ", L"q", L'w'}, Row{L"\u05D0 w1 \u2067", L"w123 ", L"q", L'w'},
                          Row{L"\u05D0 \u202E", L"w123 ", L"q", L'w'}, Row{L"\u05D0 \u2067w \u202Bw1 ", L"w12 ", L"q", L'w'},
                          Row{L"", L"\u2067w123\u2069 ", L"q", L'w'}, Row{L"\u05D0 \u2067", L"\u05D1\u05D2 w ", L"\u05D3", L'\u05D1'},
@@ -223,14 +226,19 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
                          // Latin one after a Hebrew one in a left-to-right embedding, likewise; and
                          // each taken out again where the run before it carries a mark.
                          Row{L"", L"\u2067w123\u2069 ", L"q", L'\u2067'}, Row{L"", L"\u2067\u05D1 w\u2069 ", L"\u05D3", L'\u2067'},
-                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D3', true, true},
-                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D4', true, true},
-                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"qq \u05D3", L'\u05D3', true, true},
+                         Row{L"\u05D0 ", kRight, L"q", L'\u05D3', true, true}, Row{L"\u05D0 ", kRight, L"q", L'\u05D4', true, true},
+                         Row{L"\u05D0 ", kRight, L"qq \u05D3", L'\u05D3', true, true},
                          Row{L"\u05D0 ", L"\u05D1 \u202A\u05D2 x\u202C ", L"q", L'\u05D2', true, true},
                          Row{L"\u05D0 ", L"\u05D1 \u202Ax \u05D2\u202C ", L"q", L'\u05D2', true, true},
                          // Outside, before an embedding whose run starts from the letter typed.
-                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"q", L'\u05D2', true, true},
-                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202A\u05D3 x\u202C ", L"q", L'\u05D2', true, true}}) {
+                         Row{L"\u05D0 ", kRight, L"q", L'\u05D2', true, true},
+                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202A\u05D3 x\u202C ", L"q", L'\u05D2', true, true},
+                         // Right after an embedding opens or closes, where the letter typed starts
+                         // the run the one after it started.
+                         Row{L"\u05D0 ", kRight, L"q", L'\u202B', true, true}, Row{L"\u05D0 ", kRight, L"\u05D5", L'\u202B', true, true},
+                         Row{L"\u05D0 ", kRight, L"q", L'\u202C', true, true}, Row{L"a \u05D0 ", kLeft, L"q", L'\u202A', true, true},
+                         Row{L"a \u05D0 ", kLeft, L"q", L'\u202C', true, true},
+                         Row{L"\u05D0 ", L"\u05D1 \u202Ew2\u202C ", L"q", L'\u202C', true, true}}) {
     std::wstring text = row.lead;
     while (text.size() < 60000) text += row.word;
     LONG at = LONG(text.size() / 2);
