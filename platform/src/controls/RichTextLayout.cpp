@@ -1422,6 +1422,17 @@ struct RichTextLayout::Open {
   Progress progress;
 };
 
+bool RichTextLayout::Shed(size_t* pieces) {
+  auto shed = [&](BoxedVector<Piece>& v) {
+    for (; *pieces > 0 && !v.empty(); --*pieces) v.pop_back();
+    return v.empty();
+  };
+  if (open_ && !shed(open_->old.pieces)) return false;
+  for (; !paragraphs_.empty(); paragraphs_.pop_back())
+    if (!shed(paragraphs_.back().pieces)) return false;
+  return true;
+}
+
 // Each piece after the first shows a line separator, then the last line kept from the piece
 // before (so the lines after it are placed and broken as in one layout), then new lines; the
 // last line of a piece that does not reach the paragraph's end may be cut short and is not

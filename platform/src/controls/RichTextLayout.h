@@ -77,6 +77,9 @@ class RichTextLayout {
   bool Done() const { return !open_; }
   void Finish() const { Resume(INT_MAX, INT_MAX); }
   void Advance(int pieces) const { Resume(pieces, INT_MAX); }
+  // Frees up to `*pieces` of its pieces (counted down), those an open paragraph kept first: a
+  // layout replaced is freed a slice at a time, off the keystroke. Whether all are freed.
+  bool Shed(size_t* pieces);
   int Reach(int y) const;
   int Baseline() const;
   // The caret's place before the character: left, top and bottom.

@@ -145,11 +145,26 @@ void TextServices::Edited(LONG from, LONG oldTo, LONG newTo) {
 
 void TextServices::Spare(std::unique_ptr<RichTextLayout> layout) {
   if (!layout) return;
-  spares_.erase(std::remove_if(spares_.begin(), spares_.end(),
-                               [&](const auto& spare) { return spare.layout->WrapWidth() == layout->WrapWidth(); }),
-                spares_.end());
-  if (spares_.size() >= 2) spares_.erase(spares_.begin());
+  for (auto spare = spares_.begin(); spare != spares_.end();) {
+    if (spare->layout->WrapWidth() != layout->WrapWidth()) {
+      ++spare;
+      continue;
+    }
+    SetAside(std::move(spare->layout));
+    spare = spares_.erase(spare);
+  }
+  if (spares_.size() >= 2) {
+    SetAside(std::move(spares_.front().layout));
+    spares_.erase(spares_.begin());
+  }
   spares_.push_back(SpareLayout{std::move(layout), {}, true, false});
+}
+
+void TextServices::SetAside(std::unique_ptr<RichTextLayout> layout) {
+  if (!layout) return;
+  setAside_.push_back(std::move(layout));
+  // (where the host has no timers, freed at once)
+  if (!layoutTimer_ && !(layoutTimer_ = host_->TxSetTimer(kLayoutTimer, 1))) setAside_.clear();
 }
 
 RichTextLayout& TextServices::Layout() { return LayoutAt(ClientWrap()); }
@@ -197,6 +212,7 @@ RichTextLayout& TextServices::LayoutAt(int width) {
                                                std::move(options), previous.layout.get());
   }
   layoutWidth_ = width;
+  SetAside(std::move(previous.layout));
   return *layout_;
 }
 

@@ -111,6 +111,7 @@ class TextServices : public ITextServices {
   // Characters [from, oldTo) gave way to [from, newTo): the links found again around them.
   void Edited(LONG from, LONG oldTo, LONG newTo);
   void Spare(std::unique_ptr<RichTextLayout> layout);
+  void SetAside(std::unique_ptr<RichTextLayout> layout);
   int ContentHeight();
   int ContentWidth();
   POINT PosOf(LONG cp);  // client coordinates of the character's top-left
@@ -288,6 +289,9 @@ class TextServices : public ITextServices {
   std::unique_ptr<RichTextLayout> layout_;
   int layoutWidth_ = -2;
   std::vector<SpareLayout> spares_;  // earlier layouts, one per width, two at most
+  // Layouts replaced, freed a few pieces a tick of the layout timer (freeing the pieces of a long
+  // paragraph a letter replaced took tens of milliseconds of the keystroke).
+  std::vector<std::unique_ptr<RichTextLayout>> setAside_;
 };
 
 }  // namespace jf

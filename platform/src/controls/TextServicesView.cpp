@@ -80,12 +80,17 @@ void TextServices::ScrollTo(int x, int y) {
 
 void TextServices::LayOutMore() {
   constexpr int kSlice = 4;  // pieces of about forty lines: a few milliseconds
+  size_t shed = 4 * kSlice;  // (freeing a piece takes a fraction of laying it out)
+  while (!setAside_.empty() && shed > 0)
+    if (setAside_.front()->Shed(&shed)) setAside_.erase(setAside_.begin());
   RichTextLayout& layout = Layout();
+  const bool done = layout.Done();
   layout.Advance(kSlice);
-  if (!layout.Done()) return;
-  host_->TxKillTimer(kLayoutTimer);
-  layoutTimer_ = false;
-  UpdateScrollBars();
+  if (layout.Done() && setAside_.empty()) {
+    host_->TxKillTimer(kLayoutTimer);
+    layoutTimer_ = false;
+  }
+  if (!done && layout.Done()) UpdateScrollBars();
 }
 
 void TextServices::ScrollCaretIntoView() {

@@ -39,10 +39,12 @@ PangoContext* Context() {
 }
 
 std::atomic<unsigned long> g_charsLaidOut{0};
+std::atomic<unsigned long> g_freed{0};
 
 }  // namespace
 
 unsigned long TestTextCharsLaidOut() { return g_charsLaidOut.load(); }
+unsigned long TestTextLayoutsFreed() { return g_freed.load(); }
 
 FontLayout::FontLayout(const FontObject* font, const std::wstring& text) : utf8_(ToUtf8(text)) {
   g_charsLaidOut += text.size();
@@ -57,7 +59,10 @@ FontLayout::FontLayout(const FontObject* font, const std::wstring& text) : utf8_
   pango_layout_set_text(layout_, utf8_.c_str(), static_cast<int>(utf8_.size()));
 }
 
-FontLayout::~FontLayout() { g_object_unref(layout_); }
+FontLayout::~FontLayout() {
+  g_object_unref(layout_);
+  ++g_freed;
+}
 
 PangoRectangle FontLayout::Extents() const {
   PangoRectangle logical;

@@ -77,6 +77,10 @@ class BoxedVector {
   const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
   const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
   void push_back(T&& value) { slots_.push_back(std::make_unique<T>(std::move(value))); }
+  void pop_back() {
+    slots_.pop_back();
+    if (floor_ > slots_.size()) floor_ = slots_.size();
+  }
   // Hands `from`'s value `i` over to the end of this one.
   void Take(BoxedVector& from, size_t i) {
     slots_.push_back(std::move(from.slots_[i]));

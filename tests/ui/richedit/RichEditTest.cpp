@@ -8,6 +8,7 @@
 #include "ui/richedit/TxtWinHost.h"
 #include "ui/skin/ControlFactory.h"
 #include "platform/testing/hooks/textlayout.h"
+#include "platform/testing/hooks/textmeasure.h"
 
 using namespace uictest;
 using Strings = std::vector<std::string>;
@@ -39,6 +40,22 @@ class RichEditTest : public ControlTest {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
+  }
+  // Ideographs, a paragraph that breaks between any two letters.
+  static std::wstring Ideographs(int count) {
+    std::wstring text;
+    for (int i = 0; i < count; ++i) text += L"\u4E0B\u8F7D\u4E2D\u6587"[i % 4];
+    return text;
+  }
+  // An edit with a scroll bar showing `text`, focused, the caret at its 15,000th character.
+  CRichEditUI* Long(const std::wstring& text) {
+    CRichEditUI* edit = Make({{L"vscrollbar", L"true"}, {L"rich", L"true"}, {L"multiline", L"true"}});
+    Send(edit, EM_EXLIMITTEXT, 0, 1 << 20);
+    edit->SetText(text.c_str());
+    Layout();
+    Click(50, 30);
+    Send(edit, EM_SETSEL, 15000, 15000);
+    return edit;
   }
   CButtonUI* other_ = nullptr;
 };
@@ -207,13 +224,8 @@ TEST_F(RichEditTest, ScrollPositionsBeyondSixteenBits) {
 // after it: the keystroke lays out what is seen, and the rest follows in slices of a timer,
 // after which the scroll range and the lines are those of the text laid out afresh.
 TEST_F(RichEditTest, TypingInALongParagraphLaysOutItsRestInSlices) {
-  CRichEditUI* edit = Make({{L"vscrollbar", L"true"}, {L"rich", L"true"}, {L"multiline", L"true"}});
-  std::wstring text;
-  for (int i = 0; i < 30000; ++i) text += L"\u4E0B\u8F7D\u4E2D\u6587"[i % 4];
-  edit->SetText(text.c_str());
-  Layout();
-  Click(50, 30);
-  Send(edit, EM_SETSEL, 15000, 15000);
+  std::wstring text = Ideographs(30000);
+  CRichEditUI* edit = Long(text);
   const unsigned long made = jf::TestTextLayoutPieces();
   Type(L"q");
   EXPECT_LE(jf::TestTextLayoutPieces() - made, 6u);  // not the forty after it
@@ -237,21 +249,30 @@ TEST_F(RichEditTest, TypingInALongParagraphLaysOutItsRestInSlices) {
   EXPECT_EQ(lines, Send(edit, EM_GETLINECOUNT));
 }
 
+// Letters typed on before the rest of a long paragraph is laid out leave the layouts they
+// replace (with the pieces of the paragraph the one before kept to meet) to be freed a few
+// pieces a tick of the timer that lays out the rest, which then frees them all.
+TEST_F(RichEditTest, LayoutsALetterReplacesAreFreedInSlices) {
+  Long(Ideographs(60000));
+  const unsigned long freed = jf::TestTextLayoutsFreed();
+  for (int i = 0; i < 4; ++i) Type(L"q");
+  EXPECT_LE(jf::TestTextLayoutsFreed() - freed, 8u);  // (the pieces after the letters are seventy)
+  for (int i = 0; i < 80; ++i) {
+    jf::TickAdvance(10);
+    Pump();
+  }
+  EXPECT_GE(jf::TestTextLayoutsFreed() - freed, 60u);
+}
+
 // In a paragraph a letter left open, a caret placed far on, and the keys that move it by lines
 // (End, Down, Page Down, Home), lay out only as far as the caret goes, not the rest the timer
 // lays out, and put it where they put it in the text laid out afresh.
 TEST_F(RichEditTest, CaretsAndKeysInAParagraphLeftOpenLayOutWhatIsNear) {
-  std::wstring text;
-  for (int i = 0; i < 60000; ++i) text += L"\u4E0B\u8F7D\u4E2D\u6587"[i % 4];
+  const std::wstring text = Ideographs(60000);
   std::vector<LRESULT> carets[2];
   unsigned long made = 0;
   for (int fresh = 0; fresh < 2; ++fresh) {
-    CRichEditUI* edit = Make({{L"vscrollbar", L"true"}, {L"rich", L"true"}, {L"multiline", L"true"}});
-    Send(edit, EM_EXLIMITTEXT, 0, 1 << 20);
-    edit->SetText(fresh ? (text.substr(0, 15000) + L"q" + text.substr(15000)).c_str() : text.c_str());
-    Layout();
-    Click(50, 30);
-    Send(edit, EM_SETSEL, 15000, 15000);
+    CRichEditUI* edit = Long(fresh ? text.substr(0, 15000) + L"q" + text.substr(15000) : text);
     if (!fresh) Type(L"q");
     const unsigned long before = jf::TestTextLayoutPieces();
     Send(edit, EM_SETSEL, 19000, 19000);
