@@ -835,22 +835,28 @@ int RichTextLayout::Bidi::CarriesIn(int node) const {
 // not kept), or the isolate around the edit closed while the direction still differs (the run
 // around it resumes a state not kept).
 LONG RichTextLayout::Bidi::Rescan(const Edit& edit, const Before& edge, bool starts) {
-  const wchar_t before = edge.run;
   const LONG at = edit.at, end = at + edit.inserted;
-  LONG first = at;  // the first character whose state is followed
-  while (!before && first < end && !Mark(types_[size_t(first)])) {
-    if (types_[size_t(first)] == FRIBIDI_TYPE_EN || types_[size_t(first)] == FRIBIDI_TYPE_AN) return -1;
-    ++first;
-  }
   const int node = inside_[size_t(at)];
   const wchar_t opener = node >= 0 ? openers_[size_t(node)].c : 0;
-  if ((!before && first == end) || opener == 0x202D || opener == 0x202E || CarriesIn(node) < 0) return -1;
-  // The runs opened since the edit, its own first; whether its own and the last direction in
-  // any run still differ from what they were. (a run that carries a mark has met no number nor
-  // pair since its last strong letter, and the last letter or number in any run is of its direction)
+  if (opener == 0x202D || opener == 0x202E || CarriesIn(node) < 0) return -1;
   int lastLevel = LevelOf(node, at);
-  std::vector<Run> runs(1, Run{lastLevel, {}, before ? before : Mark(types_[size_t(first++)])});
-  wchar_t any = runs[0].last;
+  // The run's state before the edit: one that carries a mark has met no number nor pair since
+  // its last strong letter, and the last letter or number in any run is of its direction; an
+  // isolate's run starts afresh. Else the state after the first strong letter inserted.
+  Run run{lastLevel, {}, edge.run};
+  wchar_t any = edge.run;
+  LONG first = at;  // the first character whose state is followed
+  if (!edge.run && !IsolateStart(at, node, &run, &any)) {
+    while (first < end && !Mark(types_[size_t(first)])) {
+      if (types_[size_t(first)] == FRIBIDI_TYPE_EN || types_[size_t(first)] == FRIBIDI_TYPE_AN) return -1;
+      ++first;
+    }
+    if (first == end) return -1;
+    run.last = any = Mark(types_[size_t(first++)]);
+  }
+  // The runs opened since the edit, its own first; whether its own and the last direction in
+  // any run still differ from what they were.
+  std::vector<Run> runs(1, run);
   bool runDiffers = true, anyDiffers = true;
   auto follow = [&](LONG i, wchar_t overriding) {
     const FriBidiCharType t = types_[size_t(i)];
@@ -903,6 +909,30 @@ LONG RichTextLayout::Bidi::Rescan(const Edit& edit, const Before& edge, bool sta
   }
   carried_[size_t(length_)] = Code(RunState(runs.back(), any));
   return length_;
+}
+
+// At an isolate's first character, whose run carries no mark: the run as it starts there, and
+// the last letter or number in any run before it, whose direction is then not the start's (or
+// none). False elsewhere, or where no letter or number stands within reach before it.
+bool RichTextLayout::Bidi::IsolateStart(LONG at, int node, Run* run, wchar_t* any) const {
+  if (at == 0 || node < 0 || (types_[size_t(at - 1)] != FRIBIDI_TYPE_LRI && types_[size_t(at - 1)] != FRIBIDI_TYPE_RLI))
+    return false;
+  const wchar_t start = openers_[size_t(node)].c == 0x2067 ? kRightToLeftMark : kLeftToRightMark;
+  *run = Run{run->level, {}, start};
+  *any = 0;
+  const LONG begin = starts_[size_t(at)];
+  for (LONG k = at - 1; k >= begin && at - k < kReach; --k) {
+    const FriBidiCharType t = types_[size_t(k)];
+    const int n = inside_[size_t(k)];
+    // (in an override, every character is a letter of its direction)
+    if (n >= 0 && (openers_[size_t(n)].c == 0x202D || openers_[size_t(n)].c == 0x202E)) return false;
+    if (Mark(t) || t == FRIBIDI_TYPE_EN || t == FRIBIDI_TYPE_AN) {
+      *any = start == kRightToLeftMark ? kLeftToRightMark : kRightToLeftMark;
+      return true;
+    }
+  }
+  Count(std::min(at - begin, kReach));
+  return at - begin < kReach;
 }
 
 // Right after an embedding or override opens or closes, a run started at the character there:

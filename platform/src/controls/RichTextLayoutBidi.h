@@ -368,6 +368,7 @@ class RichTextLayout::Bidi {
   int CarriesIn(int node) const;
   LONG Rescan(const Edit& edit, const Before& before, bool starts);
   void Reopen(const Edit& edit, const Before& before);
+  bool IsolateStart(LONG at, int node, Run* run, wchar_t* any) const;
   bool Inside(const Edit& edit, const Change& change, const Before& before, unsigned char walkBefore, wchar_t outerLast);
   bool Follows(const std::wstring& text, LONG start, const Edit& edit, Change* change) const;
   bool LevelWindow(const std::wstring& text, LONG start, const Edit& edit, LONG* from, LONG* to) const;

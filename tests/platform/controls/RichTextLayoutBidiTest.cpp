@@ -224,8 +224,10 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
                          // start; a Latin letter in a right-to-left embedding, and at its end, where
                          // the text after it starts a run outside that the letter now crosses; a
                          // Latin one after a Hebrew one in a left-to-right embedding, likewise; and
-                         // each taken out again where the run before it carries a mark.
-                         Row{L"", L"\u2067w123\u2069 ", L"q", L'\u2067'}, Row{L"", L"\u2067\u05D1 w\u2069 ", L"\u05D3", L'\u2067'},
+                         // each taken out again.
+                         Row{L"", L"\u2067w123\u2069 ", L"q", L'\u2067', true, true},
+                         Row{L"", L"\u2067\u05D1 w\u2069 ", L"\u05D3", L'\u2067', true, true},
+                         Row{L"\u05D0 ", L"\u2066w \u05D1\u2069 ", L"\u05D3", L'\u2066', true, true},
                          Row{L"\u05D0 ", kRight, L"q", L'\u05D3', true, true}, Row{L"\u05D0 ", kRight, L"q", L'\u05D4', true, true},
                          Row{L"\u05D0 ", kRight, L"qq \u05D3", L'\u05D3', true, true},
                          Row{L"\u05D0 ", L"\u05D1 \u202A\u05D2 x\u202C ", L"q", L'\u05D2', true, true},
