@@ -1655,7 +1655,10 @@ bool RichTextLayout::Hits(int y) const {
   if (!open_) return true;
   const Paragraph& p = paragraphs_[open_->paragraph];
   const Piece& back = p.pieces.back();
-  return (int64_t(y) - p.y) * PANGO_SCALE < back.dy + LineTop(back.layout->Get(), back.endLine - 1, true);
+  // (the paragraph's height too: a point hits a paragraph only above its bottom, which the last
+  // line's spacing may reach below)
+  return (int64_t(y) - p.y) * PANGO_SCALE < back.dy + LineTop(back.layout->Get(), back.endLine - 1, true) &&
+         y < p.y + p.height;
 }
 
 // The open paragraph's lines stacked again, as far as it is laid out (those of the paragraphs
