@@ -1183,7 +1183,7 @@ size_t RichTextLayout::HeldAcross(const Paragraph& p, const Bidi& bidi, const Re
 size_t RichTextLayout::Unread(const Paragraph& p, const Bidi& bidi, const Reuse& reuse) const {
   const BoxedVector<Piece>& old = reuse.before->pieces;
   // (none where another paragraph took some already: those are not there to be searched)
-  if (bidi.Rtl() || reuse.before->placedRtl || old.size() < 3 || old.AnyTaken(0, old.size())) return 0;
+  if (bidi.Rtl() || reuse.before->placedRtl || old.size() < 3 || old.Floor() > 0) return 0;
   LONG q = reuse.same - 1;
   for (; q >= 0 && reuse.same - q <= 2 * LongestPiece(); --q) {
     const wchar_t c = text_[size_t(p.start + q)];

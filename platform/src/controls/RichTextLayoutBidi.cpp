@@ -827,13 +827,13 @@ int RichTextLayout::Bidi::CarriesIn(int node) const {
 // carried_, inner_) changes until its run meets another strong letter (or a level of its own
 // starts it afresh), and the direction of the last letter or number in any run until any run
 // meets one, which also tells outside, where a run starts, whether its start crosses it
-// (crossed_). Follows the explicit
-// rules from the edit as Scan does until both are as they were: the first character whose state
-// the edit leaves. The state the run is in before the edit is known where it carries a mark
-// (`before`, see carried_), else from the first strong letter inserted on. -1 where it cannot
-// tell: neither (a number inserted before that letter, or none, or a deletion where the state is
-// not kept), or the isolate around the edit closed while the direction still differs (the run
-// around it resumes a state not kept).
+// (crossed_). Follows the explicit rules from the edit as Scan does until both are as they
+// were: the first character whose state the edit leaves. The run's state before the edit is
+// known where it carries a mark (`edge.run`, see carried_) or at an isolate's start, else from
+// the first strong letter inserted on. -1 where it cannot tell: none of these (a number
+// inserted before that letter, or none, or a deletion where the state is not kept), or the
+// isolate around the edit closed while the direction still differs (the run around it resumes
+// a state not kept). `starts`: the edit's first character starts its run (see Reopen).
 LONG RichTextLayout::Bidi::Rescan(const Edit& edit, const Before& edge, bool starts) {
   const LONG at = edit.at, end = at + edit.inserted;
   const int node = inside_[size_t(at)];
@@ -921,18 +921,19 @@ bool RichTextLayout::Bidi::IsolateStart(LONG at, int node, Run* run, wchar_t* an
   *run = Run{run->level, {}, start};
   *any = 0;
   const LONG begin = starts_[size_t(at)];
-  for (LONG k = at - 1; k >= begin && at - k < kReach; --k) {
+  LONG k = at - 1;
+  for (; k >= begin && at - k < kReach; --k) {
     const FriBidiCharType t = types_[size_t(k)];
     const int n = inside_[size_t(k)];
     // (in an override, every character is a letter of its direction)
-    if (n >= 0 && (openers_[size_t(n)].c == 0x202D || openers_[size_t(n)].c == 0x202E)) return false;
+    if (n >= 0 && (openers_[size_t(n)].c == 0x202D || openers_[size_t(n)].c == 0x202E)) break;
     if (Mark(t) || t == FRIBIDI_TYPE_EN || t == FRIBIDI_TYPE_AN) {
       *any = start == kRightToLeftMark ? kLeftToRightMark : kRightToLeftMark;
-      return true;
+      break;
     }
   }
-  Count(std::min(at - begin, kReach));
-  return at - begin < kReach;
+  Count(at - k);
+  return *any || k < begin;
 }
 
 // Right after an embedding or override opens or closes, a run started at the character there:
