@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include <windows.h>
 
@@ -29,19 +30,6 @@ int Hex(char c) {
   return -1;
 }
 
-bool SkippedDestination(const std::string& w) {
-  static const char* const kNames[] = {
-      "stylesheet", "info",      "pict",       "object",     "header",    "headerl",   "headerr",  "headerf",
-      "footer",     "footerl",   "footerr",    "footerf",    "footnote",  "listtable", "listoverridetable",
-      "rsidtbl",    "generator", "themedata",  "colorschememapping",     "latentstyles", "datastore",
-      "xmlnsdecl",  "fldinst",   "filetbl",    "revtbl",     "pntxta",    "pntxtb",
-      "nonshppict", "shppict",   "bkmkstart",  "bkmkend",    "annotation", "atnid",    "atnauthor", "comment",
-      "template",   "docvar",    "userprops",  "operator",   "author",    "title",     "subject",  "keywords"};
-  for (const char* name : kNames)
-    if (w == name) return true;
-  return false;
-}
-
 // The code page of a font's character set; the document's for the others.
 UINT CharsetPage(BYTE charset, UINT document) {
   static const struct {
@@ -59,6 +47,75 @@ UINT CharsetPage(BYTE charset, UINT document) {
 }
 
 }  // namespace
+
+// The control words the reader knows: each is looked up once, in a table sorted by name.
+enum class RtfReader::Key : unsigned char {
+  None, Skipped, ListText, FontTable, ColourTable, Red, Green, Blue, Font, FontCharset, Ansi, Mac, Pc, Pca,
+  AnsiPage, Uc, Plain, Bold, Italic, Underline, UnderlineNone, Strike, Protect, Super, Sub, NoSuperSub, Size, Up,
+  Down, Colour, Highlight, Par, Cell, Row, Pard, Left, Centre, Right, Justify, LeftIndent, FirstIndent,
+  RightIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple, Character,
+};
+
+RtfReader::Known RtfReader::Lookup(std::string_view w) {
+  struct Entry {
+    std::string_view word;
+    Key key;
+    wchar_t ch = 0;  // a word that stands for one character
+  };
+  static constexpr Entry kWords[] = {
+      {"annotation", Key::Skipped},   {"ansi", Key::Ansi},           {"ansicpg", Key::AnsiPage},
+      {"atnauthor", Key::Skipped},    {"atnid", Key::Skipped},        {"author", Key::Skipped},
+      {"b", Key::Bold},               {"bkmkend", Key::Skipped},      {"bkmkstart", Key::Skipped},
+      {"blue", Key::Blue},            {"bullet", Key::Character, 0x2022},
+      {"cb", Key::Highlight},         {"cell", Key::Cell},            {"cf", Key::Colour},
+      {"colorschememapping", Key::Skipped},                           {"colortbl", Key::ColourTable},
+      {"column", Key::Par},           {"comment", Key::Skipped},      {"datastore", Key::Skipped},
+      {"dn", Key::Down},              {"docvar", Key::Skipped},       {"emdash", Key::Character, 0x2014},
+      {"emspace", Key::Character, L' '},                              {"endash", Key::Character, 0x2013},
+      {"enspace", Key::Character, L' '},                              {"f", Key::Font},
+      {"fcharset", Key::FontCharset}, {"fi", Key::FirstIndent},       {"filetbl", Key::Skipped},
+      {"fldinst", Key::Skipped},      {"fonttbl", Key::FontTable},    {"footer", Key::Skipped},
+      {"footerf", Key::Skipped},      {"footerl", Key::Skipped},      {"footerr", Key::Skipped},
+      {"footnote", Key::Skipped},     {"fs", Key::Size},              {"generator", Key::Skipped},
+      {"green", Key::Green},          {"header", Key::Skipped},       {"headerf", Key::Skipped},
+      {"headerl", Key::Skipped},      {"headerr", Key::Skipped},      {"highlight", Key::Highlight},
+      {"i", Key::Italic},             {"info", Key::Skipped},         {"keywords", Key::Skipped},
+      {"latentstyles", Key::Skipped}, {"ldblquote", Key::Character, 0x201C},
+      {"li", Key::LeftIndent},        {"line", Key::Character, L'\v'},
+      {"listoverridetable", Key::Skipped},                            {"listtable", Key::Skipped},
+      {"listtext", Key::ListText},    {"lquote", Key::Character, 0x2018},
+      {"mac", Key::Mac},              {"nestcell", Key::Cell},        {"nestrow", Key::Row},
+      {"nonshppict", Key::Skipped},   {"nosupersub", Key::NoSuperSub},
+      {"object", Key::Skipped},       {"operator", Key::Skipped},     {"page", Key::Par},
+      {"par", Key::Par},              {"pard", Key::Pard},            {"pc", Key::Pc},
+      {"pca", Key::Pca},              {"pict", Key::Skipped},         {"plain", Key::Plain},
+      {"pntext", Key::ListText},      {"pntxta", Key::Skipped},       {"pntxtb", Key::Skipped},
+      {"protect", Key::Protect},      {"qc", Key::Centre},            {"qj", Key::Justify},
+      {"ql", Key::Left},              {"qmspace", Key::Character, L' '},
+      {"qr", Key::Right},             {"rdblquote", Key::Character, 0x201D},
+      {"red", Key::Red},              {"revtbl", Key::Skipped},       {"ri", Key::RightIndent},
+      {"row", Key::Row},              {"rquote", Key::Character, 0x2019},
+      {"rsidtbl", Key::Skipped},      {"sa", Key::SpaceAfter},        {"sb", Key::SpaceBefore},
+      {"sect", Key::Par},             {"shppict", Key::Skipped},      {"sl", Key::LineSpacing},
+      {"slmult", Key::LineMultiple},  {"strike", Key::Strike},        {"stylesheet", Key::Skipped},
+      {"sub", Key::Sub},              {"subject", Key::Skipped},      {"super", Key::Super},
+      {"tab", Key::Character, L'\t'}, {"template", Key::Skipped},     {"themedata", Key::Skipped},
+      {"title", Key::Skipped},        {"uc", Key::Uc},                {"ul", Key::Underline},
+      {"ulnone", Key::UnderlineNone}, {"up", Key::Up},                {"userprops", Key::Skipped},
+      {"xmlnsdecl", Key::Skipped}};
+  static_assert(
+      [] {
+        for (size_t i = 1; i < std::size(kWords); ++i)
+          if (!(kWords[i - 1].word < kWords[i].word)) return false;
+        return true;
+      }(),
+      "looked up by halves: sorted by name");
+  const auto* end = std::end(kWords);
+  const auto* it = std::lower_bound(std::begin(kWords), end, w, [](const Entry& e, std::string_view v) { return e.word < v; });
+  if (it == end || it->word != w) return Known{Key::None, 0};
+  return Known{it->key, it->ch};
+}
+
 
 RtfReader::RtfReader(const CHARFORMAT2W& baseChar, const PARAFORMAT2& basePara, size_t maxChars)
     : baseChar_(baseChar), basePara_(basePara), maxChars_(maxChars), para_(basePara), end_(baseChar) {
@@ -121,11 +178,10 @@ bool RtfReader::Read(const std::string& data, bool document) {
 
 void RtfReader::ControlWord(const std::string& data, size_t& i) {
   const size_t n = data.size();
-  std::string word;
-  while (i < n && Letter(data[i])) {
-    if (word.size() < 32) word += data[i];
-    ++i;
-  }
+  const size_t from = i;
+  while (i < n && Letter(data[i])) ++i;
+  // (a word past the longest known is none of them)
+  const std::string_view word(data.data() + from, std::min<size_t>(i - from, 32));
   bool negative = false, hasParam = false;
   long param = 0;
   if (i < n && data[i] == '-' && i + 1 < n && Digit(data[i + 1])) {
@@ -192,47 +248,49 @@ void RtfReader::StoreFormats() {
   formats_.SetPara(count, para_);
 }
 
-void RtfReader::Word(const std::string& w, bool hasParam, long param) {
+void RtfReader::Word(std::string_view word, bool hasParam, long param) {
   if (state_.dest == Destination::Skip) return;
   Flush();
+  const Known known = Lookup(word);
+  const Key w = known.key;
   if (DestinationWord(w, param) || CharacterWord(w, hasParam, param) || ParagraphWord(w, param)) return;
-  SpecialCharacter(w);
+  if (known.ch) Append(known.ch);  // a word that stands for one character
 }
 
 // Destinations, the words inside the font and colour tables, and the document's settings.
-bool RtfReader::DestinationWord(const std::string& w, long param) {
-  if (SkippedDestination(w)) {
+bool RtfReader::DestinationWord(Key w, long param) {
+  if (w == Key::Skipped) {
     state_.dest = Destination::Skip;
-  } else if (w == "listtext" || w == "pntext") {
+  } else if (w == Key::ListText) {
     // An item's number or bullet, written for readers that do not number: kept as text. The
     // paragraph format set inside goes with the group, since the item's own stays in force.
     if (!state_.paraBefore) state_.paraBefore = CurrentParagraph();
-  } else if (w == "fonttbl") {
+  } else if (w == Key::FontTable) {
     state_.dest = Destination::FontTable;
     entry_ = Font{};
-  } else if (w == "colortbl") {
+  } else if (w == Key::ColourTable) {
     state_.dest = Destination::ColorTable;
     colours_.clear();
     colourSet_ = false;
     colour_ = 0;
   } else if (state_.dest == Destination::ColorTable) {
     const BYTE v = BYTE(std::clamp<long>(param, 0, 255));
-    if (w == "red") colour_ = (colour_ & 0xFFFF00) | v;
-    else if (w == "green") colour_ = (colour_ & 0xFF00FF) | (COLORREF(v) << 8);
-    else if (w == "blue") colour_ = (colour_ & 0x00FFFF) | (COLORREF(v) << 16);
+    if (w == Key::Red) colour_ = (colour_ & 0xFFFF00) | v;
+    else if (w == Key::Green) colour_ = (colour_ & 0xFF00FF) | (COLORREF(v) << 8);
+    else if (w == Key::Blue) colour_ = (colour_ & 0x00FFFF) | (COLORREF(v) << 16);
     else return true;
     colourSet_ = true;
   } else if (state_.dest == Destination::FontTable) {
-    if (w == "f") entry_.number = int(param);
-    else if (w == "fcharset") entry_.charset = BYTE(std::clamp<long>(param, 0, 255));
-  } else if (w == "ansi" || w == "mac" || w == "pc" || w == "pca") {
+    if (w == Key::Font) entry_.number = int(param);
+    else if (w == Key::FontCharset) entry_.charset = BYTE(std::clamp<long>(param, 0, 255));
+  } else if (w == Key::Ansi || w == Key::Mac || w == Key::Pc || w == Key::Pca) {
     // The document's character set: Windows, the Mac's, or the DOS pages of America and Europe.
-    docPage_ = w == "ansi" ? 1252 : w == "mac" ? 10000 : w == "pc" ? 437 : 850;
-  } else if (w == "ansicpg") {
+    docPage_ = w == Key::Ansi ? 1252 : w == Key::Mac ? 10000 : w == Key::Pc ? 437 : 850;
+  } else if (w == Key::AnsiPage) {
     // A page the layer does not convert reads as the default's; symbols are a font's alone.
     const UINT page = UINT(std::clamp<long>(param, 0, 65535));
     docPage_ = IsValidCodePage(page) && page != CP_SYMBOL ? page : 1252;
-  } else if (w == "uc") {
+  } else if (w == Key::Uc) {
     state_.skipCount = int(std::clamp<long>(param, 0, 16));
   } else {
     return false;
@@ -240,48 +298,48 @@ bool RtfReader::DestinationWord(const std::string& w, long param) {
   return true;
 }
 
-bool RtfReader::CharacterWord(const std::string& w, bool hasParam, long param) {
+bool RtfReader::CharacterWord(Key w, bool hasParam, long param) {
   const bool on = !hasParam || param != 0;
   CHARFORMAT2W& cf = state_.cf;
   auto effect = [&](DWORD bit) { cf.dwEffects = on ? (cf.dwEffects | bit) : (cf.dwEffects & ~bit); };
-  if (w == "plain") {
+  if (w == Key::Plain) {
     cf = baseChar_;
     state_.font = -1;
-  } else if (w == "b") {
+  } else if (w == Key::Bold) {
     effect(CFE_BOLD);
     cf.wWeight = on ? FW_BOLD : FW_NORMAL;
-  } else if (w == "i") {
+  } else if (w == Key::Italic) {
     effect(CFE_ITALIC);
-  } else if (w == "ul") {
+  } else if (w == Key::Underline) {
     effect(CFE_UNDERLINE);
-  } else if (w == "ulnone") {
+  } else if (w == Key::UnderlineNone) {
     cf.dwEffects &= ~DWORD(CFE_UNDERLINE);
-  } else if (w == "strike") {
+  } else if (w == Key::Strike) {
     effect(CFE_STRIKEOUT);
-  } else if (w == "protect") {
+  } else if (w == Key::Protect) {
     effect(CFE_PROTECTED);
-  } else if (w == "super" || w == "sub") {
+  } else if (w == Key::Super || w == Key::Sub) {
     cf.dwEffects &= ~DWORD(CFE_SUPERSCRIPT | CFE_SUBSCRIPT);
-    cf.dwEffects |= w == "super" ? CFE_SUPERSCRIPT : CFE_SUBSCRIPT;
-  } else if (w == "nosupersub") {
+    cf.dwEffects |= w == Key::Super ? CFE_SUPERSCRIPT : CFE_SUBSCRIPT;
+  } else if (w == Key::NoSuperSub) {
     cf.dwEffects &= ~DWORD(CFE_SUPERSCRIPT | CFE_SUBSCRIPT);
-  } else if (w == "fs") {
+  } else if (w == Key::Size) {
     if (hasParam && param > 0) cf.yHeight = LONG(std::clamp<long>(param, 2, 3276) * 10);
-  } else if (w == "up" || w == "dn") {
+  } else if (w == Key::Up || w == Key::Down) {
     const long v = std::clamp<long>(hasParam ? param : 6, -3276, 3276) * 10;
-    cf.yOffset = LONG(w == "up" ? v : -v);
-  } else if (w == "cf") {
+    cf.yOffset = LONG(w == Key::Up ? v : -v);
+  } else if (w == Key::Colour) {
     bool valid = false;
     const COLORREF c = ColourAt(param, &valid);
     // An automatic colour keeps the default's value, as \plain would give it.
     cf.dwEffects = valid ? (cf.dwEffects & ~DWORD(CFE_AUTOCOLOR)) : (cf.dwEffects | CFE_AUTOCOLOR);
     cf.crTextColor = valid ? c : baseChar_.crTextColor;
-  } else if (w == "highlight" || w == "cb") {
+  } else if (w == Key::Highlight) {
     bool valid = false;
     const COLORREF c = ColourAt(param, &valid);
     cf.dwEffects = valid ? (cf.dwEffects & ~DWORD(CFE_AUTOBACKCOLOR)) : (cf.dwEffects | CFE_AUTOBACKCOLOR);
     cf.crBackColor = valid ? c : baseChar_.crBackColor;
-  } else if (w == "f") {
+  } else if (w == Key::Font) {
     for (size_t k = 0; k < fonts_.size(); ++k) {
       if (fonts_[k].number != param) continue;
       state_.font = int(k);
@@ -296,36 +354,36 @@ bool RtfReader::CharacterWord(const std::string& w, bool hasParam, long param) {
   return true;
 }
 
-bool RtfReader::ParagraphWord(const std::string& w, long param) {
-  if (w == "par" || w == "page" || w == "sect" || w == "column") {
+bool RtfReader::ParagraphWord(Key w, long param) {
+  if (w == Key::Par) {
     // A break of a page, a section or a column ends the paragraph as well.
     Paragraph();
-  } else if (w == "cell" || w == "nestcell") {
+  } else if (w == Key::Cell) {
     // A tab between a row's cells: the one after the last goes with the row's end.
     if (cellTab_) {
       cellTab_ = false;
       Append(L'\t');
     }
     cellTab_ = state_.dest == Destination::Text;
-  } else if (w == "row" || w == "nestrow") {
+  } else if (w == Key::Row) {
     // A row is a paragraph, and its paragraph formats end with it.
     Paragraph();
     DefaultParagraph();
-  } else if (w == "pard") {
+  } else if (w == Key::Pard) {
     DefaultParagraph();
-  } else if (w == "ql" || w == "qc" || w == "qr" || w == "qj") {
-    para_.wAlignment = w == "ql" ? PFA_LEFT : w == "qc" ? PFA_CENTER : w == "qr" ? PFA_RIGHT : PFA_JUSTIFY;
-  } else if (w == "li" || w == "fi") {
-    (w == "li" ? left_ : first_) = std::clamp<long>(param, -31680, 31680);
+  } else if (w == Key::Left || w == Key::Centre || w == Key::Right || w == Key::Justify) {
+    para_.wAlignment = w == Key::Left ? PFA_LEFT : w == Key::Centre ? PFA_CENTER : w == Key::Right ? PFA_RIGHT : PFA_JUSTIFY;
+  } else if (w == Key::LeftIndent || w == Key::FirstIndent) {
+    (w == Key::LeftIndent ? left_ : first_) = std::clamp<long>(param, -31680, 31680);
     para_.dxStartIndent = LONG(std::max(0L, left_ + first_));
     para_.dxOffset = LONG(left_ - std::max(0L, left_ + first_));
-  } else if (w == "ri") {
+  } else if (w == Key::RightIndent) {
     para_.dxRightIndent = LONG(std::clamp<long>(param, 0, 31680));
-  } else if (w == "sb") {
+  } else if (w == Key::SpaceBefore) {
     para_.dySpaceBefore = LONG(std::clamp<long>(param, 0, 31680));
-  } else if (w == "sa") {
+  } else if (w == Key::SpaceAfter) {
     para_.dySpaceAfter = LONG(std::clamp<long>(param, 0, 31680));
-  } else if (w == "sl" || w == "slmult") {
+  } else if (w == Key::LineSpacing || w == Key::LineMultiple) {
     LineSpacing(w, param);
   } else {
     return false;
@@ -351,8 +409,8 @@ void RtfReader::SetParagraph(const ParagraphState& p) {
   multiple_ = p.multiple;
 }
 
-void RtfReader::LineSpacing(const std::string& w, long param) {
-  if (w == "sl") lineSpacing_ = std::clamp<long>(param, -31680, 31680);
+void RtfReader::LineSpacing(Key w, long param) {
+  if (w == Key::LineSpacing) lineSpacing_ = std::clamp<long>(param, -31680, 31680);
   else multiple_ = param != 0;
   if (lineSpacing_ == 0) {
     para_.bLineSpacingRule = 0;
@@ -363,22 +421,6 @@ void RtfReader::LineSpacing(const std::string& w, long param) {
   } else {
     para_.bLineSpacingRule = lineSpacing_ > 0 ? 3 : 4;
     para_.dyLineSpacing = LONG(lineSpacing_ > 0 ? lineSpacing_ : -lineSpacing_);
-  }
-}
-
-// Words that stand for one character.
-void RtfReader::SpecialCharacter(const std::string& w) {
-  static const struct {
-    const char* word;
-    wchar_t ch;
-  } kWords[] = {{"tab", L'\t'},        {"line", L'\v'},      {"emdash", 0x2014},    {"endash", 0x2013},
-                {"bullet", 0x2022},    {"lquote", 0x2018},    {"rquote", 0x2019},    {"ldblquote", 0x201C},
-                {"rdblquote", 0x201D}, {"emspace", L' '},     {"enspace", L' '},     {"qmspace", L' '}};
-  for (const auto& entry : kWords) {
-    if (w == entry.word) {
-      Append(entry.ch);
-      return;
-    }
   }
 }
 

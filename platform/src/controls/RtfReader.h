@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/src/controls/TextFormats.h"
@@ -59,16 +60,21 @@ class RtfReader {
   bool SkipFallback();  // whether what comes is a fallback character, which it then skips
   void EndAtLastMark();
   void StoreFormats();
-  void Word(const std::string& word, bool hasParam, long param);
+  void Word(std::string_view word, bool hasParam, long param);
+  enum class Key : unsigned char;
+  struct Known {
+    Key key;
+    wchar_t ch;
+  };
+  static Known Lookup(std::string_view word);
   // The groups of control words; each answers whether it took the word.
-  bool DestinationWord(const std::string& w, long param);
-  bool CharacterWord(const std::string& w, bool hasParam, long param);
-  bool ParagraphWord(const std::string& w, long param);
+  bool DestinationWord(Key w, long param);
+  bool CharacterWord(Key w, bool hasParam, long param);
+  bool ParagraphWord(Key w, long param);
   void DefaultParagraph();
   ParagraphState CurrentParagraph() const;
   void SetParagraph(const ParagraphState& p);
-  void LineSpacing(const std::string& w, long param);
-  void SpecialCharacter(const std::string& w);
+  void LineSpacing(Key w, long param);
   void Symbol(char c);
   void Char(wchar_t c);  // after the pending bytes
   void Append(wchar_t c);  // into the destination
