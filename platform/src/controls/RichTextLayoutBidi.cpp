@@ -464,8 +464,12 @@ std::vector<LONG> RichTextLayout::Bidi::Innermost(const std::vector<LONG>& opene
   return inner;
 }
 
-unsigned char RichTextLayout::Bidi::WalkCode(const Walk& walk) {
-  return static_cast<unsigned char>(Code(walk.last) | (walk.at >= 0) << 2 | walk.steered << 3 | walk.spaced << 4);
+// Where no Arabic number stands, the walk before the paragraph's first strong letter goes on as
+// after a letter of its direction (see Marks): both keep one code, so that a letter typed
+// before the first one outside isolates leaves the walk's state after it as it was.
+unsigned char RichTextLayout::Bidi::WalkCode(const Walk& walk, LONG i) const {
+  const bool start = !arabicNumbers_ && (!walk.last || walk.last == base_[size_t(i)]);
+  return static_cast<unsigned char>((start ? 0 : Code(walk.last) | (walk.at >= 0) << 2) | walk.steered << 3 | walk.spaced << 4);
 }
 
 // (where no pair is kept, where the last strong letter stands tells only whether one came)
@@ -495,7 +499,7 @@ LONG RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk, LO
   bool spaced = walk.spaced;    // the character before is a space or a tab
   for (LONG i = from; i < to; ++i) {
     if (record) {
-      const unsigned char state = WalkCode(Walk{last, at, steered, spaced});
+      const unsigned char state = WalkCode(Walk{last, at, steered, spaced}, i);
       // (past the edit and the character after it, each character's marks follow from the state alone)
       if (settle >= 0 && i >= settle && walks_[size_t(i)] == state) {
         cut_[0] = 1;
@@ -518,7 +522,8 @@ LONG RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk, LO
     const bool plain = outer && pairs.Mixed(size_t(i)) == 0;
     // (there, the text after the innermost pair's opening bracket follows it, as of that direction)
     const bool held = plain && (at > pairs.Inner(size_t(i)) || Direction(context) == Direction(base));
-    before_[size_t(i)] = last;
+    // (outside, a mark of the paragraph's direction is none: see Lead)
+    before_[size_t(i)] = last == base ? 0 : last;
     // Between two strong letters of one direction (two ideographs) the last one is all
     // that crosses too.
     const bool strong = i > 0 && Mark(type) && Mark(type) == Mark(types_[size_t(i) - 1]);
@@ -562,8 +567,8 @@ LONG RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk, LO
   }
   // (an edit's splice at the end leaves a character's values at the paragraph's end)
   if (to == length_) {
-    before_[size_t(length_)] = last, mark_[size_t(length_)] = 0, cut_[size_t(length_)] = 0;
-    if (record) walks_[size_t(length_)] = WalkCode(Walk{last, at, steered, spaced});
+    before_[size_t(length_)] = last == base_[size_t(length_)] ? 0 : last, mark_[size_t(length_)] = 0, cut_[size_t(length_)] = 0;
+    if (record) walks_[size_t(length_)] = WalkCode(Walk{last, at, steered, spaced}, length_);
   }
   cut_[0] = 1;
   end_[size_t(length_)] = 1;
@@ -669,7 +674,7 @@ bool RichTextLayout::Bidi::Inside(const Edit& edit, const Change& change, const 
     Walk outside = WalkAt(at);
     for (LONG i = at + 1; i <= at + edit.inserted; ++i) {
       outside.spaced = Spaced(types_[size_t(i - 1)]);
-      walks_[size_t(i)] = WalkCode(outside);
+      walks_[size_t(i)] = WalkCode(outside, i);
     }
   }
   if (crossed >= 0) {
@@ -721,7 +726,8 @@ bool RichTextLayout::Bidi::Follows(const std::wstring& text, LONG start, const E
   for (LONG i = 0; i < edit.inserted; ++i) {
     const wchar_t c = text[size_t(start + at + i)];
     const FriBidiCharType t = fribidi_get_bidi_type(FriBidiChar(c));
-    if (!Plain(c, t)) return false;
+    // (the marks' walk keeps less where none stands: see WalkCode)
+    if (!Plain(c, t) || (t == FRIBIDI_TYPE_AN && !arabicNumbers_)) return false;
     change->types[size_t(i)] = t;
     change->rightToLeft += RightToLeft(text, start + at + i, start + at + i + 1);
     change->tastes += Tasted(t);
@@ -882,7 +888,7 @@ LONG RichTextLayout::Bidi::Rescan(const Edit& edit, const Before& edge, bool sta
     const int carries = CarriesIn(here);
     if (carries < 0) return -1;
     carried_[size_t(i)] = Code(carried);
-    inner_[size_t(i)] = carries ? carried : 0;
+    if (!starts || i > at) inner_[size_t(i)] = carries ? carried : 0;  // (a deletion's too: see Reopen)
     const FriBidiCharType t = types_[size_t(i)];
     if (t == FRIBIDI_TYPE_BS) return i + 1;  // (the next bidi paragraph starts afresh)
     if (FRIBIDI_IS_EXPLICIT(t) || t == FRIBIDI_TYPE_BN) continue;  // (opened or closed: the next character's level tells)

@@ -89,6 +89,7 @@ class RichTextLayout::Bidi {
     for (LONG i = 0; i < length; ++i) {
       types_[size_t(i)] = fribidi_get_bidi_type(FriBidiChar(text[size_t(start + i)]));
       rightToLeft_ += RightToLeft(text, start + i, start + i + 1);
+      arabicNumbers_ = arabicNumbers_ || types_[size_t(i)] == FRIBIDI_TYPE_AN;
       // Other paragraph separators end no paragraph for pango, but end fribidi's embeddings.
       whole_ = whole_ || (types_[size_t(i)] == FRIBIDI_TYPE_BS && !ParagraphBreak(text[size_t(start + i)]));
     }
@@ -341,7 +342,7 @@ class RichTextLayout::Bidi {
   // before (see walks_); it records that state unless told not to. Where it stopped.
   LONG Marks(Pairs& pairs, LONG from = 0, LONG to = -1, Walk walk = Walk{0, -1, false, false}, LONG settle = -1,
              bool record = true);
-  static unsigned char WalkCode(const Walk& walk);
+  unsigned char WalkCode(const Walk& walk, LONG i) const;
   Walk WalkAt(LONG i) const;
 
   // The parts of Update: what the edit changes and whether the state can follow it (the types
@@ -435,6 +436,7 @@ class RichTextLayout::Bidi {
   bool firstStrong_ = false;  // an isolate that takes its direction from its text
   bool nested_ = false;       // an isolate inside another
   bool paired_ = false;       // a bracket pair
+  bool arabicNumbers_ = false;  // an Arabic number (an edit's update adds none where there is none)
   // Where the levels were resolved apart (see Stretches), moved with the edits since.
   std::vector<LONG> cuts_;
   // Where the bidi paragraph of each place starts (after the separator before it) or ends (at

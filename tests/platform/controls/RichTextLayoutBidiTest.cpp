@@ -95,7 +95,7 @@ TEST(RichTextLayoutBidi, UpdatedAnswersAsMadeAfresh) {
 
 // Edits whose effect reaches past the strong letters around them: a letter that makes pango
 // resolve the left-to-right embedding before it otherwise; letters next to a bracket of a pair
-// that resolves as the paragraph's direction; after an embedding's end.
+// that resolves as the paragraph's direction; after an embedding's start or end.
 TEST(RichTextLayoutBidi, UpdatedWhereTheEditReachesFar) {
   struct Row {
     const wchar_t* text;
@@ -106,6 +106,9 @@ TEST(RichTextLayoutBidi, UpdatedWhereTheEditReachesFar) {
                          Row{L"\u05D0 \u202Aw x\u202C w1 \u05D3 w3", 14, 2, L""},
                          Row{L"\u05D0 w (\u05D1 w \u05D2) w", 5, 0, L"q"}, Row{L"\u05D0 w (\u05D1 w \u05D2) w", 11, 0, L"q"},
                          Row{L"\u05D0 w (\u05D1 w \u05D2) w", 6, 1, L""}, Row{L"\u05D0 \u202Bw\u202C w w", 5, 0, L"q"},
+                         // The first letter after an embedding opens taken out: the next one
+                         // starts the run, and holds what stood before it.
+                         Row{L"\u063A\u202Bab", 2, 1, L""}, Row{L"\u05D0 \u202Bab c", 3, 1, L""},
                          // At a paragraph's start, before its first strong letter.
                          Row{L"w \u05D0 x", 0, 0, L"\u05D3"}, Row{L"w \u05D0 x", 0, 1, L"q"},
                          Row{L"\u05D0 x\u2029 w \u05D1", 4, 0, L"\u05D3"}, Row{L"\u05D0 x\u2029 w \u05D1", 4, 2, L" \u05D3"},
@@ -198,8 +201,7 @@ TEST(RichTextLayoutBidi, IsolatedWordsResolvedInShortPasses) {
 // A letter typed inside an embedding, override or isolate, left open or closed (every word an
 // isolate, whose levels are resolved), works out the state around it, not the paragraph's, and
 // answers as a state made afresh, whether or not it changes its run's last strong letter; so
-// does one typed right after an isolate's end (which walks the marks on to the next strong
-// letter outside, here the paragraph's end).
+// does one typed outside them.
 TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
   struct Row {
     const wchar_t* lead;
@@ -218,7 +220,15 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
                          Row{L"", L"\u2067\u05D1 w\u2069 ", L"q", L'w'}, Row{L"\u05D0 \u202B", L"w123 ", L" ", L'w'},
                          // At an isolate's end, and a digit after a letter.
                          Row{L"", L"\u2067w12\u2069 ", L"q", L'2'}, Row{L"\u05D0 \u2067", L"w1 ", L"5", L'w'},
-                         Row{L"", L"\u2067w12\u2069 ", L"q", L'\u2069', false}, Row{L"", L"\u2066w12\u2069 ", L"q", L'\u2066'},
+                         Row{L"", L"\u2066w12\u2069 ", L"q", L'\u2066'},
+                         // Outside isolates, in a paragraph with no strong letter outside them:
+                         // the run outside now has one, of the paragraph's direction.
+                         Row{L"", L"\u2067w12\u2069 ", L"q", L'\u2069', true, true},
+                         Row{L"", L"\u2067w12\u2069 ", L"q", L' ', true, true},
+                         Row{L"", L"\u2067w12\u2069 ", L"qq ", L' ', true, true},
+                         // (of the other direction than the last letter in any run, whose state is
+                         // not kept: the marks are walked on to the next strong letter outside)
+                         Row{L"\u05D0 ", L"\u2066w12\u2069 ", L"\u05D3", L' ', false},
                          Row{L"\u05D0 ", L"\u2067w\u2069 \u05D1 ", L",", L'\u2069'},
                          // Letters that change their run's last strong letter: at an isolate's
                          // start; a Latin letter in a right-to-left embedding, and at its end, where
