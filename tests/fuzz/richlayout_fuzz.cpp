@@ -24,22 +24,13 @@
 #include "platform/src/controls/TextFormats.h"
 #include "platform/src/gdi/FontObject.h"
 #include "platform/testing/hooks/textlayout.h"
+#include "tests/fuzz/FuzzBytes.h"
 
 namespace {
 
 jf::FontObject* g_font = nullptr;
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  unsigned Next() { return at_ < size_ ? data_[at_++] : 0; }
-  bool Done() const { return at_ >= size_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
+using Bytes = FuzzBytes;
 
 // Where every line is: its characters and the place of its start; then where the caret
 // stands before each character (the order of the line's runs), its top and bottom, and on

@@ -319,7 +319,8 @@ void RichTextLayout::Bidi::Follow(Run& run, FriBidiCharType t, wchar_t overridin
     run.last = *any = mark, run.steered = false;
   else if (t == FRIBIDI_TYPE_EN || t == FRIBIDI_TYPE_AN)
     *any = t == FRIBIDI_TYPE_EN && run.last == kLeftToRightMark ? kLeftToRightMark : kRightToLeftMark;
-  if ((t == FRIBIDI_TYPE_AN && Direction(run.last) == kLeftToRightMark) || paired) run.steered = true;
+  // (in an override, a number is a letter too)
+  if (!overriding && ((t == FRIBIDI_TYPE_AN && Direction(run.last) == kLeftToRightMark) || paired)) run.steered = true;
 }
 
 // Fribidi lets one isolate steer the levels in another (it pairs their brackets, for one): no
@@ -377,7 +378,9 @@ void RichTextLayout::Bidi::Resolve(const std::wstring& text, LONG start, LONG fr
 // context); and the blanks and isolate marks before it, which stand at the paragraph's level at
 // a line's end, stand there inside too (none closes an isolate on a blank of its own). Fribidi
 // resolves the text of all isolates as one run: the last one before ends with a letter or
-// number and the next one starts with a letter, so that no rule reaches from one to the other;
+// number and the next one starts with a letter, so that no rule reaches from one to the other
+// (nor from the next one to the last one before, which starts with a letter too: one that
+// starts with a mark on a letter resolves otherwise where another follows it);
 // none is nested in another, and none takes its direction from its text.
 std::vector<LONG> RichTextLayout::Bidi::Stretches(const std::wstring& text, LONG start) const {
   const LONG stretch = g_stretch > 0 ? LONG(g_stretch) : kStretch;
@@ -425,7 +428,8 @@ void RichTextLayout::Bidi::CutStep(CutWalk& walk, const std::wstring& text, LONG
     walk.blanks = walk.blanks && outer_[size_t(i) + 1] && (outer_[size_t(i)] || t == FRIBIDI_TYPE_PDI);
   else
     walk.blanks = true;
-  if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI) walk.isolate = i, walk.isolated = true;
+  if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI)
+    walk.isolate = i, walk.isolated = true, walk.begins = i + 1 < length_ && Mark(types_[size_t(i) + 1]);
   if (t == FRIBIDI_TYPE_PDI && walk.isolate >= 0)
     walk.ends = i - 1 > walk.isolate && Steers(types_[size_t(i - 1)]), walk.isolate = -1;
 }
@@ -436,7 +440,7 @@ bool RichTextLayout::Bidi::Cuttable(const CutWalk& walk, LONG i, bool starts) co
   const FriBidiCharType t = types_[size_t(i)];
   const FriBidiCharType own = CutStart().last;
   return i > 0 && walk.isolated && walk.open == 0 && walk.last == own && (!paired_ || walk.any == own) && walk.blanks &&
-         walk.ends && starts && walk.isolate < 0 && outer_[size_t(i)] && types_[size_t(i - 1)] == FRIBIDI_TYPE_WS &&
+         walk.ends && walk.begins && starts && walk.isolate < 0 && outer_[size_t(i)] && types_[size_t(i - 1)] == FRIBIDI_TYPE_WS &&
          (Mark(t) || t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI);
 }
 

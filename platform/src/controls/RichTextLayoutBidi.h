@@ -389,6 +389,7 @@ class RichTextLayout::Bidi {
     LONG open = 0;              // opening brackets, less the pairs closed
     bool blanks = true;         // the blanks before stand at the paragraph's level
     bool ends = true;           // the last isolate before ends with a letter or number
+    bool begins = true;         // and starts with a letter
     LONG isolate = -1;          // where the isolate open starts
     bool isolated = false;      // the walk passed one
   };

@@ -8,27 +8,12 @@
 
 #include "platform/src/controls/RichTextLayoutBidi.h"
 #include "platform/testing/hooks/textlayout.h"
+#include "tests/support/BidiAnswers.h"
 
 namespace {
 
 using Bidi = jf::RichTextLayout::Bidi;
-
-// Every answer the layout asks of a paragraph's state.
-std::vector<long> Answers(const Bidi& bidi, LONG length) {
-  std::vector<long> seen = {bidi.Whole(),           bidi.Rtl(),    bidi.Checked(), bidi.Separated(),
-                            bidi.RightToLeftFirst(), bidi.Paired(), bidi.Shortcut()};
-  if (bidi.Whole()) return seen;
-  for (LONG i = 0; i <= length; ++i) {
-    seen.insert(seen.end(), {bidi.Cut(i), bidi.End(i), long(bidi.Trail(i)), bidi.Checked() && i < length ? bidi.LevelAt(i) : 0,
-                             bidi.Resolved(i / 2, i), bidi.Resolved(i, std::min(length, i + 37)), bidi.Resolved(0, i),
-                             bidi.Resolved(i, length)});
-    for (const std::wstring& s : {bidi.Lead(i, true), bidi.Context(i / 3, i, true, i == length)}) {
-      seen.push_back(long(s.size()));
-      seen.insert(seen.end(), s.begin(), s.end());
-    }
-  }
-  return seen;
-}
+using jf::testing::Answers;
 
 // Paragraphs of words, each kind of a few ways to hold right-to-left text.
 std::wstring Paragraph(int kind, int words) {
@@ -109,6 +94,8 @@ TEST(RichTextLayoutBidi, UpdatedWhereTheEditReachesFar) {
                          // The first letter after an embedding opens taken out: the next one
                          // starts the run, and holds what stood before it.
                          Row{L"\u063A\u202Bab", 2, 1, L""}, Row{L"\u05D0 \u202Bab c", 3, 1, L""},
+                         // In an override, an Arabic number is a letter of its direction too.
+                         Row{L"\u202D\u0644\u066B", 2, 1, L"\u066B!"}, Row{L"w\u202D\u0600", 2, 1, L"\u066B!"},
                          // At a paragraph's start, before its first strong letter.
                          Row{L"w \u05D0 x", 0, 0, L"\u05D3"}, Row{L"w \u05D0 x", 0, 1, L"q"},
                          Row{L"\u05D0 x\u2029 w \u05D1", 4, 0, L"\u05D3"}, Row{L"\u05D0 x\u2029 w \u05D1", 4, 2, L" \u05D3"},
@@ -184,6 +171,11 @@ TEST(RichTextLayoutBidi, LevelsResolvedInStretchesAsInOnePass) {
   }
   EXPECT_GT(checked, 1000);
   EXPECT_GT(cut, checked / 4);
+  // An isolate that starts with a mark on a letter, after another one: fribidi resolves it by
+  // whether one follows it.
+  for (const wchar_t* text : {L"\u2066\u05D0\u2069\u2066\u05B0\u05D0\u2069 \u2066\u05D0",
+                              L"\u2066\u05D0\u2069 \u2066\u05B0\u05D0\u2069 \u2066\u05D1\u2069 \u2066\u05D2\u2069"})
+    for (int stretch = 1; stretch < 12; ++stretch) EXPECT_EQ(Levels(text, stretch), Levels(text, 1 << 30)) << stretch;
 }
 
 // Every word an isolate, no strong letter outside: the levels come from short passes, so their
