@@ -141,6 +141,11 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     runs.assign(1, Run());
   };
   ScanArrays();
+  // (what a piece starting at `i` inside carries: see inner_)
+  auto inner = [&](LONG i, int node, wchar_t carried) {
+    if (node >= 0 && stack.back().until <= i && (runs.size() == 1 || opened < runs.size()) && carried)
+      inner_[size_t(i)] = carried;
+  };
   std::vector<char> isolates(size_t(length_), 0);  // where one starts
   std::vector<LONG> first, closing;
   Isolates(&first, &closing);
@@ -155,8 +160,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
     const int node = inside_[size_t(i)] = stack.back().node;
     const wchar_t carried = RunState(runs.back(), any);
     carried_[size_t(i)] = Code(carried);
-    if (node >= 0 && stack.back().until <= i && (runs.size() == 1 || opened < runs.size()) && carried)
-      inner_[size_t(i)] = carried;
+    inner(i, node, carried);
     const FriBidiCharType t = types_[size_t(i)];
     const int top = stack.back().level;
     if (t == FRIBIDI_TYPE_BS) {
@@ -209,6 +213,7 @@ bool RichTextLayout::Bidi::Scan(const std::wstring& text, LONG start, Pairs* pai
   outer_[size_t(length_)] = stack.size() == 1;
   inside_[size_t(length_)] = stack.back().node;
   carried_[size_t(length_)] = Code(RunState(runs.back(), any));  // (what text added at the end goes on from)
+  inner(length_, stack.back().node, RunState(runs.back(), any));
   Tangle(isolates);
   return true;
 }
@@ -335,6 +340,7 @@ void RichTextLayout::Bidi::Tangle(const std::vector<char>& isolates) {
     after = types_[size_t(i)] == FRIBIDI_TYPE_BS ? 0 : after || isolates[size_t(i)];
     tangled_[size_t(i)] = char(tangled_[size_t(i)] && after);
   }
+  tangled_[size_t(length_)] = 0;  // (no isolate after the end, for text put there)
 }
 
 // The levels of the paragraph's characters as pango resolves them, in the direction it finds.
@@ -596,8 +602,6 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
     length_ = length;
     return !RightToLeft(text, start + at, start + at + edit.inserted);
   }
-  // (the arrays keep no state after the paragraph's last character for text put after it)
-  if (at == length_) return false;
   Change change;
   LONG from = 0, to = 0;
   if (!Follows(text, start, edit, &change)) return false;
@@ -605,7 +609,10 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   const wchar_t outerLast = before_[size_t(length_)];  // the walk's at the end, which an edit inside leaves
   const unsigned char walkBefore = walks_.empty() ? 0 : walks_[size_t(at)];  // its state before the edit
   // (the run's state where known, and what starts a run where the edit's first character may now)
-  const Before before{Uncode(carried_[size_t(at)]), sos_[size_t(at)], crossed_[size_t(at)], inner_[size_t(at)]};
+  // (text put at the end goes on from the state after the last character, where no run starts)
+  const bool end = at == length_;
+  const Before before{Uncode(carried_[size_t(at)]), end ? wchar_t(0) : wchar_t(sos_[size_t(at)]),
+                      end ? char(0) : crossed_[size_t(at)], inner_[size_t(at)]};
   Splice(edit, change);
   if (change.reopened) Reopen(edit, before);
   if (checked_) {
@@ -917,7 +924,11 @@ LONG RichTextLayout::Bidi::Rescan(const Edit& edit, const Before& edge, bool sta
     follow(i, c != 0x202D && c != 0x202E ? 0 : (level & 1) ? kRightToLeftMark : kLeftToRightMark);
     if (t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI) runs.emplace_back();
   }
+  // (what text put at the end goes on from)
+  const int carries = CarriesIn(inside_[size_t(length_)]);
+  if (carries < 0) return -1;
   carried_[size_t(length_)] = Code(RunState(runs.back(), any));
+  inner_[size_t(length_)] = carries ? RunState(runs.back(), any) : 0;
   return length_;
 }
 
@@ -959,7 +970,7 @@ void RichTextLayout::Bidi::Reopen(const Edit& edit, const Before& before) {
   inner_[size_t(at)] = before.inner;
   carried_[size_t(at)] = Code(before.run);
   const bool carries = CarriesIn(inside_[size_t(at)]) == 1;
-  for (LONG i = at + 1; i <= end && i < length_; ++i) inner_[size_t(i)] = carries ? Uncode(carried_[size_t(i)]) : 0;
+  for (LONG i = at + 1; i <= end; ++i) inner_[size_t(i)] = carries ? Uncode(carried_[size_t(i)]) : 0;
 }
 
 // Where the levels are resolved again for an edit of the paragraph (this one's arrays already
@@ -1016,7 +1027,7 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   const size_t after = size_t(at + inserted) + 1;  // the first value that moves with the text after the edit
   // No piece starts inside an isolate closed later: up to its end, where the edit's characters
   // now stand before.
-  const bool closes = types_[size_t(at)] == FRIBIDI_TYPE_PDI && inside_[size_t(at) + 1] != inside_[size_t(at)];
+  const bool closes = at < length_ && types_[size_t(at)] == FRIBIDI_TYPE_PDI && inside_[size_t(at) + 1] != inside_[size_t(at)];
   const wchar_t inner = closes ? 0 : wchar_t(inner_[size_t(at)]);
   Replace(types_, at, removed, inserted, TypeByte());
   for (LONG i = 0; i < inserted; ++i) types_[size_t(at + i)] = change.types[size_t(i)];

@@ -270,6 +270,43 @@ TEST(RichTextLayoutBidi, LetterTypedInsideWorksOutTheStateAroundIt) {
   }
 }
 
+// Letters typed at the end of a paragraph holding right-to-left text (where typing mostly
+// goes), outside isolates and inside embeddings and overrides left open there, work out the
+// state near the end, not the paragraph's, and answer as a state made afresh; so do the same
+// letters taken out again.
+TEST(RichTextLayoutBidi, TypedAtTheEndWorksOutTheStateNearIt) {
+  struct Row {
+    const wchar_t* lead;
+    const wchar_t* word;
+    const wchar_t* typed;
+  };
+  for (const Row& row : {Row{L"", L"\u05D0\u05D1 ", L"\u05D2"}, Row{L"", L"\u05D0\u05D1 ", L"q"}, Row{L"", L"\u05D0\u05D1 ", L" 12"},
+                         Row{L"", L"\u2067w12\u2069 ", L"q"}, Row{L"", L"\u2067w12\u2069 ", L" q"},
+                         Row{L"\u05D0 ", L"\u05D1\u05D2 \u202B\u05D3\u05D4\u202C ", L"\u05D5"},
+                         Row{L"\u05D0 \u202B", L"w1 \u05D1 ", L"q"}, Row{L"\u05D0 \u202E", L"w1 ", L"\u05D3"},
+                         Row{L"\u05D0 \u202A", L"\u05D1 w ", L"q"}}) {
+    std::wstring text = row.lead;
+    while (text.size() < 60000) text += row.word;
+    Bidi bidi(text, 0, LONG(text.size()));
+    ASSERT_FALSE(bidi.Whole()) << int(row.word[0]);
+    const LONG at = LONG(text.size());
+    text += row.typed;
+    const unsigned long worked = jf::TestTextLayoutBidiChars();
+    ASSERT_TRUE(bidi.Update(text, 0, LONG(text.size()), Bidi::Edit{at, L"", LONG(wcslen(row.typed))}))
+        << int(row.lead[0]) << " " << int(row.word[0]) << " " << int(row.typed[0]);
+    EXPECT_LT(jf::TestTextLayoutBidiChars() - worked, 6000u) << int(row.word[0]) << " " << int(row.typed[0]);
+    EXPECT_EQ(Answers(bidi, LONG(text.size())), Answers(Bidi(text, 0, LONG(text.size())), LONG(text.size())))
+        << int(row.word[0]) << " " << int(row.typed[0]);
+    const std::wstring typed = text.substr(size_t(at));
+    text.erase(size_t(at));
+    const unsigned long erased = jf::TestTextLayoutBidiChars();
+    if (!bidi.Update(text, 0, LONG(text.size()), Bidi::Edit{at, typed, 0})) continue;  // (where the state is not kept)
+    EXPECT_LT(jf::TestTextLayoutBidiChars() - erased, 6000u) << int(row.word[0]) << " " << int(row.typed[0]);
+    EXPECT_EQ(Answers(bidi, LONG(text.size())), Answers(Bidi(text, 0, LONG(text.size())), LONG(text.size())))
+        << int(row.word[0]) << " " << int(row.typed[0]);
+  }
+}
+
 // Random paragraphs of every bidi type, their levels resolved in short stretches, edited on and
 // on by plain characters (letters of either direction, digits, blanks, neutrals) and deletions,
 // inside and outside embeddings, overrides and isolates: where the state updates, it answers as
