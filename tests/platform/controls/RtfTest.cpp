@@ -157,6 +157,81 @@ TEST(RtfFormatsTest, GroupsAndPlainGoBackAndParagraphsKeepTheirOwn) {
   EXPECT_EQ(f.ParaAt(6).wAlignment, PFA_LEFT);    // the end: the last paragraph
 }
 
+// Every control word the reader knows, each in a document of its own before "x\par": it has
+// its own effect on the text, its first character's format or its paragraph's, and no other
+// word's (one read as another, or as none, fails its row).
+TEST(RtfFormatsTest, EveryWordItKnowsHasItsOwnEffect) {
+  using Check = bool (*)(const CHARFORMAT2W&, const PARAFORMAT2&);
+  struct Row {
+    const char* body;
+    const wchar_t* text;  // with the "x" and the paragraph's mark
+    Check has;
+  };
+  const Row rows[] = {
+      {"\\b ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return (c.dwEffects & CFE_BOLD) && c.wWeight == FW_BOLD; }},
+      {"\\b\\b0 ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return !(c.dwEffects & CFE_BOLD); }},
+      {"\\i ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return (c.dwEffects & CFE_ITALIC) != 0; }},
+      {"\\ul ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return (c.dwEffects & CFE_UNDERLINE) != 0; }},
+      {"\\ul\\ulnone ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return !(c.dwEffects & CFE_UNDERLINE); }},
+      {"\\strike ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return (c.dwEffects & CFE_STRIKEOUT) != 0; }},
+      {"\\protect ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return (c.dwEffects & CFE_PROTECTED) != 0; }},
+      {"\\super ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return (c.dwEffects & CFE_SUPERSCRIPT) != 0; }},
+      {"\\sub ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return (c.dwEffects & CFE_SUBSCRIPT) != 0; }},
+      {"\\super\\nosupersub ", L"x\r",
+       [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return !(c.dwEffects & (CFE_SUPERSCRIPT | CFE_SUBSCRIPT)); }},
+      {"\\fs40 ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return c.yHeight == 400; }},
+      {"\\up4 ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return c.yOffset == 40; }},
+      {"\\dn4 ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return c.yOffset == -40; }},
+      {"\\cf1 ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return c.crTextColor == RGB(1, 2, 3); }},
+      {"\\highlight1 ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return c.crBackColor == RGB(1, 2, 3); }},
+      {"\\cb1 ", L"x\r", [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return c.crBackColor == RGB(1, 2, 3); }},
+      {"\\b\\i\\cf1\\plain ", L"x\r",
+       [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return !(c.dwEffects & (CFE_BOLD | CFE_ITALIC)) && (c.dwEffects & CFE_AUTOCOLOR); }},
+      {"{\\fonttbl{\\f3\\fcharset128 Gothic;}}\\f3 ", L"x\r",
+       [](const CHARFORMAT2W& c, const PARAFORMAT2&) { return std::wstring(c.szFaceName) == L"Gothic" && c.bCharSet == 128; }},
+      {"\\ql ", L"x\r", [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.wAlignment == PFA_LEFT; }},
+      {"\\qc ", L"x\r", [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.wAlignment == PFA_CENTER; }},
+      {"\\qr ", L"x\r", [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.wAlignment == PFA_RIGHT; }},
+      {"\\qj ", L"x\r", [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.wAlignment == PFA_JUSTIFY; }},
+      {"\\qc\\pard ", L"x\r", [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.wAlignment == PFA_LEFT; }},
+      {"\\li300\\fi-100 ", L"x\r",
+       [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.dxStartIndent == 200 && p.dxOffset == 100; }},
+      {"\\ri50 ", L"x\r", [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.dxRightIndent == 50; }},
+      {"\\sb20 ", L"x\r", [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.dySpaceBefore == 20; }},
+      {"\\sa30 ", L"x\r", [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.dySpaceAfter == 30; }},
+      {"\\sl360\\slmult1 ", L"x\r",
+       [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.bLineSpacingRule == 5 && p.dyLineSpacing == 30; }},
+      {"\\sl-300 ", L"x\r", [](const CHARFORMAT2W&, const PARAFORMAT2& p) { return p.bLineSpacingRule == 4 && p.dyLineSpacing == 300; }},
+      // Words that stand for a character, and the pages of the document's bytes.
+      {"\\tab\\line\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\emspace\\enspace\\qmspace ",
+       L"\t\v\u2014\u2013\u2022\u2018\u2019\u201C\u201D   x\r", nullptr},
+      {"a\\par b\\page c\\sect d\\column ", L"a\rb\rc\rd\rx\r", nullptr},
+      {"a\\cell b\\cell\\row c\\nestcell d\\nestcell\\nestrow ", L"a\tb\rc\td\rx\r", nullptr},
+      {"\\mac \\'8e\\pc \\'82\\pca \\'d5\\ansicpg1251 \\'c0\\ansi \\'e9", L"\u00E9\u00E9\u0131\u0410\u00E9x\r", nullptr},
+      {"\\uc0\\u8364 \\uc2\\u8364 ab", L"\u20AC\u20ACx\r", nullptr},
+      {"{\\listtext 1.}{\\pntext 2.}", L"1.2.x\r", nullptr},
+      // The destinations it skips.
+      {"{\\stylesheet s}{\\info i}{\\pict p}{\\object o}{\\header h}{\\headerl h}{\\headerr h}{\\headerf h}{\\footer f}"
+       "{\\footerl f}{\\footerr f}{\\footerf f}{\\footnote f}{\\listtable l}{\\listoverridetable l}{\\rsidtbl r}"
+       "{\\generator g}{\\themedata t}{\\colorschememapping c}{\\latentstyles l}{\\datastore d}{\\xmlnsdecl x}"
+       "{\\fldinst f}{\\filetbl f}{\\revtbl r}{\\pntxta p}{\\pntxtb p}{\\nonshppict n}{\\shppict s}{\\bkmkstart b}"
+       "{\\bkmkend b}{\\annotation a}{\\atnid a}{\\atnauthor a}{\\comment c}{\\template t}{\\docvar d}{\\userprops u}"
+       "{\\operator o}{\\author a}{\\title t}{\\subject s}{\\keywords k}",
+       L"x\r", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.body);
+    const jf::TextFormats defaults;
+    jf::RtfReader reader(defaults.DefaultChar(), defaults.DefaultPara(), 100);
+    ASSERT_TRUE(reader.Read(std::string("{\\rtf1\\ansi{\\colortbl;\\red1\\green2\\blue3;}") + row.body + "x\\par}"));
+    EXPECT_EQ(reader.Text(), row.text);
+    const LONG x = LONG(reader.Text().find(L'x'));
+    if (row.has) {
+      EXPECT_TRUE(row.has(reader.Formats().CharAt(x), reader.Formats().ParaAt(x + 1)));
+    }
+  }
+}
+
 // A list as word processors write it: each item's list text resets the paragraph inside its
 // group, and the item keeps the indents given before it.
 TEST(RtfFormatsTest, ListTextLeavesTheItemsParagraphFormat) {
