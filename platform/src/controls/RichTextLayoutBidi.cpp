@@ -446,8 +446,8 @@ bool RichTextLayout::Bidi::Cuttable(const CutWalk& walk, LONG i, bool starts) co
   const FriBidiCharType t = types_[size_t(i)];
   const FriBidiCharType own = CutStart().last;
   return i > 0 && walk.isolated && walk.open == 0 && walk.last == own && (!paired_ || walk.any == own) && walk.blanks &&
-         walk.ends && walk.begins && starts && walk.isolate < 0 && outer_[size_t(i)] && types_[size_t(i - 1)] == FRIBIDI_TYPE_WS &&
-         (Mark(t) || t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI);
+         walk.ends && walk.begins && starts && walk.isolate < 0 && outer_[size_t(i)] &&
+         types_[size_t(i - 1)] == FRIBIDI_TYPE_WS && (Mark(t) || t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI);
 }
 
 // Whether the next isolate from `i` on starts with a letter (or there is none).
@@ -479,7 +479,8 @@ std::vector<LONG> RichTextLayout::Bidi::Innermost(const std::vector<LONG>& opene
 // before the first one outside isolates leaves the walk's state after it as it was.
 unsigned char RichTextLayout::Bidi::WalkCode(const Walk& walk, LONG i) const {
   const bool start = !arabicNumbers_ && (!walk.last || walk.last == base_[size_t(i)]);
-  return static_cast<unsigned char>((start ? 0 : Code(walk.last) | (walk.at >= 0) << 2) | walk.steered << 3 | walk.spaced << 4);
+  const int last = start ? 0 : Code(walk.last) | (walk.at >= 0) << 2;
+  return static_cast<unsigned char>(last | walk.steered << 3 | walk.spaced << 4);
 }
 
 // (where no pair is kept, where the last strong letter stands tells only whether one came)
@@ -577,7 +578,8 @@ LONG RichTextLayout::Bidi::Marks(Pairs& pairs, LONG from, LONG to, Walk walk, LO
   }
   // (an edit's splice at the end leaves a character's values at the paragraph's end)
   if (to == length_) {
-    before_[size_t(length_)] = last == base_[size_t(length_)] ? 0 : last, mark_[size_t(length_)] = 0, cut_[size_t(length_)] = 0;
+    before_[size_t(length_)] = last == base_[size_t(length_)] ? 0 : last;
+    mark_[size_t(length_)] = 0, cut_[size_t(length_)] = 0;
     if (record) walks_[size_t(length_)] = WalkCode(Walk{last, at, steered, spaced}, length_);
   }
   cut_[0] = 1;
@@ -608,8 +610,8 @@ bool RichTextLayout::Bidi::Update(const std::wstring& text, LONG start, LONG len
   const bool near = checked_ && LevelWindow(text, start, edit, &from, &to);
   const wchar_t outerLast = before_[size_t(length_)];  // the walk's at the end, which an edit inside leaves
   const unsigned char walkBefore = walks_.empty() ? 0 : walks_[size_t(at)];  // its state before the edit
-  // (the run's state where known, and what starts a run where the edit's first character may now)
-  // (text put at the end goes on from the state after the last character, where no run starts)
+  // (the run's state where known, and what starts a run where the edit's first character may
+  // now; text put at the end goes on from the state after the last character, where none starts)
   const bool end = at == length_;
   const Before before{Uncode(carried_[size_t(at)]), end ? wchar_t(0) : wchar_t(sos_[size_t(at)]),
                       end ? char(0) : crossed_[size_t(at)], inner_[size_t(at)]};
@@ -1027,7 +1029,8 @@ void RichTextLayout::Bidi::Splice(const Edit& edit, const Change& change) {
   const size_t after = size_t(at + inserted) + 1;  // the first value that moves with the text after the edit
   // No piece starts inside an isolate closed later: up to its end, where the edit's characters
   // now stand before.
-  const bool closes = at < length_ && types_[size_t(at)] == FRIBIDI_TYPE_PDI && inside_[size_t(at) + 1] != inside_[size_t(at)];
+  const bool closes =
+      at < length_ && types_[size_t(at)] == FRIBIDI_TYPE_PDI && inside_[size_t(at) + 1] != inside_[size_t(at)];
   const wchar_t inner = closes ? 0 : wchar_t(inner_[size_t(at)]);
   Replace(types_, at, removed, inserted, TypeByte());
   for (LONG i = 0; i < inserted; ++i) types_[size_t(at + i)] = change.types[size_t(i)];

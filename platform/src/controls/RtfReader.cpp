@@ -111,7 +111,8 @@ RtfReader::Known RtfReader::Lookup(std::string_view w) {
       }(),
       "looked up by halves: sorted by name");
   const auto* end = std::end(kWords);
-  const auto* it = std::lower_bound(std::begin(kWords), end, w, [](const Entry& e, std::string_view v) { return e.word < v; });
+  const auto* it =
+      std::lower_bound(std::begin(kWords), end, w, [](const Entry& e, std::string_view v) { return e.word < v; });
   if (it == end || it->word != w) return Known{Key::None, 0};
   return Known{it->key, it->ch};
 }
@@ -372,7 +373,10 @@ bool RtfReader::ParagraphWord(Key w, long param) {
   } else if (w == Key::Pard) {
     DefaultParagraph();
   } else if (w == Key::Left || w == Key::Centre || w == Key::Right || w == Key::Justify) {
-    para_.wAlignment = w == Key::Left ? PFA_LEFT : w == Key::Centre ? PFA_CENTER : w == Key::Right ? PFA_RIGHT : PFA_JUSTIFY;
+    para_.wAlignment = w == Key::Left     ? PFA_LEFT
+                       : w == Key::Centre ? PFA_CENTER
+                       : w == Key::Right  ? PFA_RIGHT
+                                          : PFA_JUSTIFY;
   } else if (w == Key::LeftIndent || w == Key::FirstIndent) {
     (w == Key::LeftIndent ? left_ : first_) = std::clamp<long>(param, -31680, 31680);
     para_.dxStartIndent = LONG(std::max(0L, left_ + first_));
