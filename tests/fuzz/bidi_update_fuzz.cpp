@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/src/controls/RichTextLayoutBidi.h"
 #include "platform/testing/hooks/textlayout.h"

@@ -117,7 +117,6 @@ RtfReader::Known RtfReader::Lookup(std::string_view w) {
   return Known{it->key, it->ch};
 }
 
-
 RtfReader::RtfReader(const CHARFORMAT2W& baseChar, const PARAFORMAT2& basePara, size_t maxChars)
     : baseChar_(baseChar), basePara_(basePara), maxChars_(maxChars), para_(basePara), end_(baseChar) {
   state_.cf = baseChar_;
@@ -181,8 +180,7 @@ void RtfReader::ControlWord(const std::string& data, size_t& i) {
   const size_t n = data.size();
   const size_t from = i;
   while (i < n && Letter(data[i])) ++i;
-  // (a word past the longest known is none of them)
-  const std::string_view word(data.data() + from, std::min<size_t>(i - from, 32));
+  const std::string_view word(data.data() + from, i - from);
   bool negative = false, hasParam = false;
   long param = 0;
   if (i < n && data[i] == '-' && i + 1 < n && Digit(data[i + 1])) {
